@@ -1,0 +1,106 @@
+# The three kinds of library in the project: static cores, delivered libraries and plug-ins.
+set(NETSPEECH_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+
+# The public headers. They are all that a plug-in or a host sees.
+add_library(public_headers INTERFACE)
+target_include_directories(public_headers INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+
+# Internal headers are included by their path from the top of the tree.
+add_library(internal_headers INTERFACE)
+target_include_directories(internal_headers INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(internal_headers INTERFACE public_headers)
+
+# add_core_library(<name> SOURCES ... [LIBRARIES ...])
+# A static library: the body of a delivered library, and what its unit tests link.
+function(add_core_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+    add_library(${name} STATIC ${arg_SOURCES})
+    target_link_libraries(${name} PUBLIC internal_headers ${arg_LIBRARIES})
+endfunction()
+
+# Makes the names in an export list, and nothing else, visible in a library. Each line of the list is
+#
+#     <ordinal or -> <name> <bytes of stdcall arguments, or cdecl> [decorated | posix]
+#
+# "decorated" exports _name@bytes on Windows; "posix" marks a function that Windows does not have.
+function(export_only target list)
+    cmake_path(ABSOLUTE_PATH list)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+    file(STRINGS ${list} rows REGEX "^ *[-0-9]")
+    foreach(row IN LISTS rows)
+        if(NOT row MATCHES "^ *(-|[0-9]+) +([A-Za-z0-9_]+) +([0-9]+|cdecl) *(decorated|posix)?$")
+            message(FATAL_ERROR "${list}: cannot read \"${row}\"")
+        endif()
+        set(ordinal "${CMAKE_MATCH_1}")
+        set(name "${CMAKE_MATCH_2}")
+        set(bytes "${CMAKE_MATCH_3}")
+        set(mark "${CMAKE_MATCH_4}")
+
+        string(APPEND globals "    ${name};\n")
+        if(mark STREQUAL "posix")
+            continue()
+        endif()
+        set(symbol ${name})
+        if(NOT bytes STREQUAL "cdecl")
+            string(APPEND symbol "@${bytes}")
+        endif()
+        if(mark STREQUAL "decorated")
+            set(name "_${symbol}")
+        endif()
+        string(APPEND definitions "    ${symbol}")
+        if(NOT ordinal STREQUAL "-")
+            string(APPEND definitions " @${ordinal}")
+        endif()
+        # The name after == goes into the export table, and the import library maps the compiler's symbol to it.
+        string(APPEND definitions " == \"${name}\"\n")
+    endforeach()
+
+    if(WIN32)
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+        file(GENERATE OUTPUT ${script} CONTENT "EXPORTS\n${definitions}")
+        target_link_options(${target} PRIVATE ${script} LINKER:--disable-stdcall-fixup)
+    else()
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+        file(GENERATE OUTPUT ${script} CONTENT "{\n  global:\n${globals}  local: *;\n};\n")
+        target_link_options(${target} PRIVATE LINKER:--version-script=${script} LINKER:--as-needed)
+        if(NOT NETSPEECH_FUZZ) # clang leaves its sanitizers' symbols to the executable
+            target_link_options(${target} PRIVATE LINKER:--no-undefined)
+        endif()
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
+
+# add_delivered_library(<name> EXPORTS <list> SOURCES ... [LIBRARIES ...] [OUTPUT_NAME <name>] [FOLDER <below bin>])
+# <name>.dll or lib<name>.so in bin/. Whoever links it gets the public headers and nothing more.
+function(add_delivered_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORTS;OUTPUT_NAME;FOLDER" "SOURCES;LIBRARIES")
+    add_library(${name} SHARED ${arg_SOURCES})
+    target_link_libraries(${name} PUBLIC public_headers PRIVATE internal_headers ${arg_LIBRARIES})
+    export_only(${name} ${arg_EXPORTS})
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${NETSPEECH_BIN_DIR}/${arg_FOLDER}
+        LIBRARY_OUTPUT_DIRECTORY ${NETSPEECH_BIN_DIR}/${arg_FOLDER}
+        ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/${arg_FOLDER})
+    if(arg_OUTPUT_NAME)
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
+    endif()
+    if(WIN32)
+        set_target_properties(${name} PROPERTIES PREFIX "")
+    endif()
+endfunction()
+
+# add_plugin(<name> SOURCES ... [LIBRARIES ...] [DIRECTORY <folder>] [EXPORTS <list>])
+# <name>.sdx, in bin/ unless another folder is given.
+function(add_plugin name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;EXPORTS" "SOURCES;LIBRARIES")
+    if(NOT arg_DIRECTORY)
+        set(arg_DIRECTORY ${NETSPEECH_BIN_DIR})
+    endif()
+    if(NOT arg_EXPORTS)
+        set(arg_EXPORTS ${PROJECT_SOURCE_DIR}/cmake/plugin.exports)
+    endif()
+    add_library(${name} MODULE ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE public_headers ${arg_LIBRARIES})
+    export_only(${name} ${arg_EXPORTS})
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX .sdx LIBRARY_OUTPUT_DIRECTORY ${arg_DIRECTORY})
+endfunction()
