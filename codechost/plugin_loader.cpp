@@ -1,0 +1,177 @@
+// The folder scan, and the life of a plug-in's module.
+#include "codechost/plugin_loader.h"
+
+#include "platform/bytes.h"
+#include "platform/last_error.h"
+#include "platform/scope_guard.h"
+
+#include <new>
+#include <utility>
+
+namespace zpk {
+namespace {
+
+constexpr std::string_view pluginExtension = ".sdx";
+
+template <typename Function>
+Status zprPluginGetProcAddress(platform::Module* module, const char* name, ErrorRecord* errors, Function& out)
+{
+    out = reinterpret_cast<Function>(platform::findEntryPoint(module, name));
+    if (out == nullptr)
+        return zprErrorSet(ZPRERR_NO_ENTRY_POINT, platform::lastError(), errors);
+    return ZPR_OK;
+}
+
+void zprPluginFreeLibrary(PluginRecord& plugin)
+{
+    if (plugin.module == nullptr)
+        return;
+    plugin.unQuery(plugin.descriptors);
+    platform::freeModule(std::exchange(plugin.module, nullptr));
+}
+
+Status copyServiceInfo(PluginRecord& plugin, uint16_t index)
+{
+    const ServiceDescriptor& descriptor = *plugin.descriptors[index];
+    Owned<std::byte[]> info;
+    if (const Status status = allocate(plugin.owner->memory, info, descriptor.infoSize))
+        return status;
+    const Status status = descriptor.GetServiceInfo(index, info.get());
+    if (status == ZPR_OK)
+        plugin.services[index] = {descriptor.type, descriptor.infoSize, info.release()};
+    return status == ZPRERR_EMPTY_SERVICE ? Status{ZPR_OK} : status;
+}
+
+// Loads the plug-in and copies its services' information records. A failure removes it from the table.
+Status zprPluginRegister(PluginRecord& plugin)
+{
+    platform::ScopeGuard remove([&] {
+        zprPluginFreeLibrary(plugin);
+        zprTableFree(plugin.owner->plugins, &plugin.slot);
+    });
+    if (const Status status = zprPluginLoad(plugin))
+        return status;
+
+    Owned<ServiceRecord[]> services;
+    if (const Status status = allocate(plugin.owner->memory, services, plugin.serviceCount))
+        return status;
+    plugin.services = services.release();
+    for (uint16_t index = 0; index < plugin.serviceCount; ++index) {
+        if (const Status status = copyServiceInfo(plugin, index))
+            return status;
+    }
+    remove.dismiss();
+    return ZPR_OK;
+}
+
+Status zprPluginRecordCreate(PluginManager& manager, std::string_view path, PluginRecord** out)
+{
+    // A path that was cut short could name some other file.
+    if (path.size() >= PluginRecord::pathSize)
+        return zprErrorSet(ZPRERR_MODULE_LOAD, static_cast<uint32_t>(path.size()), manager.errors);
+    if (const Status status = appendRecord(manager.plugins, out))
+        return status;
+    (*out)->owner = &manager;
+    platform::setFieldText((*out)->path, path);
+    return ZPR_OK;
+}
+
+Status zprPluginScanFolder(PluginManager& manager, const char* folder)
+{
+    const auto names = platform::listFolder(folder, pluginExtension);
+    if (!names)
+        return zprErrorSet(ZPRERR_FOLDER_LISTING, platform::lastError(), manager.errors);
+
+    for (const std::string& name : *names) {
+        PluginRecord* plugin = nullptr;
+        Status status = zprPluginRecordCreate(manager, platform::joinPath(folder, name), &plugin);
+        if (status == ZPR_OK)
+            status = zprPluginRegister(*plugin);
+        if (status != ZPR_OK && status != ZPRERR_MODULE_LOAD)
+            return status;
+    }
+    return ZPR_OK;
+}
+
+Status scanDefaultFolders(PluginManager& manager)
+{
+    for (const auto which : {platform::DefaultFolder::First, platform::DefaultFolder::Second}) {
+        const auto folder = platform::defaultPluginFolder(which);
+        if (!folder)
+            return zprErrorSet(ZPRERR_FOLDER_QUERY, platform::lastError(), manager.errors);
+        if (folder->empty())
+            continue;
+        if (const Status status = zprPluginScanFolder(manager, folder->c_str()))
+            return status;
+    }
+    return ZPR_OK;
+}
+
+} // namespace
+
+Status zprPluginScanFolders(PluginManager& manager, const char* folder, bool onlyThisFolder)
+{
+    try {
+        if (folder != nullptr) {
+            const Status status = zprPluginScanFolder(manager, folder);
+            if (status != ZPR_OK || onlyThisFolder)
+                return status;
+        }
+        return scanDefaultFolders(manager);
+    } catch (const std::bad_alloc&) { // from a listing or a path
+        return zprErrorSet(ZPRERR_ALLOC, platform::lastError(), manager.errors);
+    }
+}
+
+Status zprPluginLoad(PluginRecord& plugin)
+{
+    if (plugin.module != nullptr)
+        return ZPR_OK;
+    ErrorRecord* errors = plugin.owner->errors;
+    platform::Module* module = platform::loadModule(plugin.path);
+    if (module == nullptr)
+        return zprErrorSet(ZPRERR_MODULE_LOAD, platform::lastError(), errors);
+    platform::ScopeGuard freeModule([module] { platform::freeModule(module); });
+
+    decltype(&ZuvodaQuery) query = nullptr;
+    if (const Status status = zprPluginGetProcAddress(module, "ZuvodaQuery", errors, query))
+        return status;
+    if (const Status status = zprPluginGetProcAddress(module, "ZuvodaUnQuery", errors, plugin.unQuery))
+        return status;
+
+    uint32_t version = 0;
+    if (const Status status = query(ZPR_INTERFACE_VERSION, &version, &plugin.serviceCount, &plugin.descriptors))
+        return status;
+    if (version > ZPR_INTERFACE_VERSION) {
+        // A plug-in for some later toolkit may share the folder; that is no reason to stop.
+        plugin.unQuery(plugin.descriptors);
+        return zprErrorSet(ZPRERR_MODULE_LOAD, ZPRERR_INTERFACE_VERSION, errors);
+    }
+    freeModule.dismiss();
+    plugin.module = module;
+    return ZPR_OK;
+}
+
+Status zprPluginUnload(PluginRecord& plugin)
+{
+    if (plugin.references > 0)
+        return zprErrorSet(ZPRERR_SERVICES_OPEN, 0, plugin.owner->errors);
+    if (plugin.owner->unloadAllowed)
+        zprPluginFreeLibrary(plugin);
+    return ZPR_OK;
+}
+
+Status zprPluginOnDestroy(HandleTable* /*table*/, void* /*callbackData*/, void* item, uint32_t /*slot*/)
+{
+    auto& plugin = *static_cast<PluginRecord*>(item);
+    if (plugin.services != nullptr) {
+        for (ServiceRecord& service : std::span(plugin.services, plugin.serviceCount))
+            zprMemFree(plugin.owner->memory, &service.info);
+        zprMemFree(plugin.owner->memory, &plugin.services);
+    }
+    zprPluginUnload(plugin);
+    plugin.magic = 0;
+    return ZPR_OK;
+}
+
+} // namespace zpk
