@@ -8,11 +8,12 @@ cd "$(dirname "$0")"
 source cmake/packages.sh
 
 TEST_PACKAGES=(libgtest-dev libgmock-dev sox espeak-ng pocketsphinx-testdata)
+WINE_PACKAGES=(wine wine32:i386 qemu-user) # QEMU is for kernels that run no 32-bit programs
 declare -A PACKAGES=(
     [format]="clang-format"
     [native]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]}"
     [sanitize]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]}"
-    [win32]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} googletest g++-mingw-w64-i686-posix wine wine32:i386"
+    [win32]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} googletest g++-mingw-w64-i686-posix ${WINE_PACKAGES[*]}"
     [fuzz]="${BUILD_PACKAGES[*]} clang libclang-rt-dev"
     [tidy]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} clang-tidy"
     [bench]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} libbenchmark-dev libspeexdsp-dev libsndfile1-dev libcodec2-dev"
