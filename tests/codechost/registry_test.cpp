@@ -1,0 +1,106 @@
+// The folder scan, enumeration and references, with real modules.
+#include "platform/modules.h"
+#include "tests/codechost/host.h"
+#include "tests/support/files.h"
+
+#include <gmock/gmock.h>
+
+namespace zpk {
+namespace {
+
+using test::codecService;
+using test::TestPlugin;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(Registry, EnumeratesByTypeAndSkipsWhatItCannotUse)
+{
+    const test::ScratchFolder folder;
+    TestPlugin first(folder / "a.sdx");
+    first.fail("GetServiceInfo", ZPRERR_EMPTY_SERVICE);
+    test::writeFile(folder / "b.sdx", test::Bytes(100, 'x'));
+    TestPlugin tooNew(folder / "c.sdx");
+    tooNew.setup().interfaceVersion = 5;
+    tooNew.takeCalls();
+    TestPlugin last(folder / "d.SDX");
+    last.offerOnly({test::vadService(), codecService(ZPR_SERVICE_ENCODER, 9)});
+    TestPlugin misnamed(folder / "e.sdx.old");
+    {
+        Host host;
+        ASSERT_EQ(host.start(platform::joinPath(folder.path(), "").c_str()), 0);
+        EXPECT_THAT(enumerate(host, ZPR_SERVICE_ENCODER), ElementsAre(0x40002, 0x40004, 0x70001));
+        EXPECT_THAT(enumerate(host, ZPR_SERVICE_EFFECT), IsEmpty());
+        EXPECT_EQ(tooNew.takeCalls(), "ZuvodaQuery ZuvodaUnQuery");
+        EXPECT_EQ(first.setup().liveObjects, 1);
+    }
+    EXPECT_EQ(first.setup().liveObjects + last.setup().liveObjects, 0);
+}
+
+TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
+{
+    const test::ScratchFolder folder;
+    EXPECT_EQ(Host().start(folder.path().c_str()), 0);
+    EXPECT_EQ(Host().start((folder / "absent").c_str(), false), 9619);
+    EXPECT_EQ(Host().start(test::noQueryPluginFolder), 9623);
+    EXPECT_EQ(Host().start(test::noUnQueryPluginFolder), 9623);
+
+    TestPlugin good(folder / "a.sdx");
+    TestPlugin bad(folder / "b.sdx");
+    for (const auto& [operation, successes] : {std::pair{"ZuvodaQuery", 0}, {"GetServiceInfo", 3}}) {
+        bad.fail(operation, 4321, successes);
+        Host host;
+        EXPECT_EQ(host.start(folder.path().c_str()), 4321);
+        EXPECT_EQ(host.plugins, nullptr);
+        EXPECT_EQ(good.setup().liveObjects, 0);
+        EXPECT_EQ(bad.setup().liveObjects, 0);
+    }
+}
+
+TEST(Registry, CopiesARecordCutShortOrFilledUpWithZeros)
+{
+    TestPlugin plugin;
+    plugin.setup().services[2].infoSize = 44;
+    plugin.fail("GetServiceInfo", ZPRERR_EMPTY_SERVICE, 4);
+    Host host;
+    ASSERT_EQ(host.start(), 0);
+    CodecServiceInfo info{.classId = 77};
+    const auto get = [&](uint32_t type, ServiceHandle service, uint32_t length = sizeof(CodecServiceInfo)) {
+        const Status status = zprServiceGetInfo(host.plugins, type, service, &length, &info);
+        return status != 0 ? recorded(host.errors) : failure(0, length);
+    };
+
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40000, 36), failure(0, 444));
+    EXPECT_STREQ(info.versionText, "1.0");
+    EXPECT_EQ(info.classId, 77U);
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40000), failure(0, 444));
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40002), failure(0, 44));
+    EXPECT_EQ(info.classId, test::oddBitsClass);
+    EXPECT_EQ(info.sampleRate, 0);
+
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40006), failure(9113, 0x40006));
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40001), failure(9207, ZPR_SERVICE_ENCODER));
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40004), failure(9514, 0));
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x50000), failure(9106, 5));
+}
+
+TEST(Registry, StaysWhileAReferenceIsOpen)
+{
+    TestPlugin plugin;
+    Host host;
+    ASSERT_EQ(host.start(), 0);
+    const ServiceDescriptor* descriptor = nullptr;
+    ServiceRef* reference = nullptr;
+    EXPECT_EQ(zprServiceOpen(host.plugins, 0x40006, &descriptor, &reference), 9113);
+    ASSERT_EQ(zprServiceOpen(host.plugins, 0x40001, &descriptor, &reference), 0);
+    EXPECT_EQ(descriptor->type, ZPR_SERVICE_DECODER);
+
+    EXPECT_EQ(zprPluginManagerDestroy(&host.plugins), 9506);
+    EXPECT_EQ(plugin.setup().liveObjects, 1);
+    EXPECT_EQ(zprServiceClose(&reference), 0);
+    EXPECT_EQ(zprServiceClose(&reference), 9114);
+    EXPECT_EQ(zprPluginManagerDestroy(&host.plugins), 0);
+    EXPECT_EQ(plugin.setup().liveObjects, 0);
+}
+
+} // namespace
+} // namespace zpk
