@@ -1,5 +1,12 @@
 # The three kinds of library in the project: static cores, delivered libraries and plug-ins.
+include(GNUInstallDirs)
+
 set(NETSPEECH_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+if(WIN32)
+    set(NETSPEECH_INSTALL_PLUGINDIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(NETSPEECH_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/zpk) # where the toolkit looks by itself
+endif()
 
 # The public headers. They are all that a plug-in or a host sees.
 add_library(public_headers INTERFACE)
@@ -70,37 +77,54 @@ function(export_only target list)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
+# Installs a delivered library, with its place in the CMake package and a pkg-config file that can move with it.
+function(install_library name folder)
+    string(JOIN / library_dir ${CMAKE_INSTALL_LIBDIR} ${folder})
+    string(JOIN / dll_dir ${CMAKE_INSTALL_BINDIR} ${folder})
+    install(TARGETS ${name} EXPORT netspeech
+            RUNTIME DESTINATION ${dll_dir} LIBRARY DESTINATION ${library_dir} ARCHIVE DESTINATION ${library_dir})
+
+    get_target_property(file_name ${name} OUTPUT_NAME)
+    file(RELATIVE_PATH prefix_from_pkgconfig ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+    string(REGEX REPLACE "/$" "" prefix_from_pkgconfig ${prefix_from_pkgconfig})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${name}.pc @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
 # add_delivered_library(<name> EXPORTS <list> SOURCES ... [LIBRARIES ...] [OUTPUT_NAME <name>] [FOLDER <below bin>])
 # <name>.dll or lib<name>.so in bin/. Whoever links it gets the public headers and nothing more.
 function(add_delivered_library name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORTS;OUTPUT_NAME;FOLDER" "SOURCES;LIBRARIES")
+    if(NOT arg_OUTPUT_NAME)
+        set(arg_OUTPUT_NAME ${name})
+    endif()
     add_library(${name} SHARED ${arg_SOURCES})
     target_link_libraries(${name} PUBLIC public_headers PRIVATE internal_headers ${arg_LIBRARIES})
     export_only(${name} ${arg_EXPORTS})
     set_target_properties(${name} PROPERTIES
+        OUTPUT_NAME ${arg_OUTPUT_NAME}
         RUNTIME_OUTPUT_DIRECTORY ${NETSPEECH_BIN_DIR}/${arg_FOLDER}
         LIBRARY_OUTPUT_DIRECTORY ${NETSPEECH_BIN_DIR}/${arg_FOLDER}
         ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/${arg_FOLDER})
-    if(arg_OUTPUT_NAME)
-        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
-    endif()
     if(WIN32)
         set_target_properties(${name} PROPERTIES PREFIX "")
     endif()
+    install_library(${name} "${arg_FOLDER}")
 endfunction()
 
 # add_plugin(<name> SOURCES ... [LIBRARIES ...] [DIRECTORY <folder>] [EXPORTS <list>])
-# <name>.sdx, in bin/ unless another folder is given.
+# <name>.sdx, in bin/ and installed, unless another folder is given.
 function(add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;EXPORTS" "SOURCES;LIBRARIES")
-    if(NOT arg_DIRECTORY)
-        set(arg_DIRECTORY ${NETSPEECH_BIN_DIR})
-    endif()
     if(NOT arg_EXPORTS)
         set(arg_EXPORTS ${PROJECT_SOURCE_DIR}/cmake/plugin.exports)
     endif()
     add_library(${name} MODULE ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE public_headers ${arg_LIBRARIES})
     export_only(${name} ${arg_EXPORTS})
+    if(NOT arg_DIRECTORY)
+        set(arg_DIRECTORY ${NETSPEECH_BIN_DIR})
+        install(TARGETS ${name} LIBRARY DESTINATION ${NETSPEECH_INSTALL_PLUGINDIR})
+    endif()
     set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX .sdx LIBRARY_OUTPUT_DIRECTORY ${arg_DIRECTORY})
 endfunction()

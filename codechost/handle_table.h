@@ -71,7 +71,7 @@ Status zprTableCreate(TableManager* manager, uint32_t growth, uint32_t maximum, 
                       void* callbackData, HandleTable** out);
 
 // Frees the items that are left, first to last. A callback that refuses ends it, with the rest still in the table.
-Status zprTableDestroy(HandleTable** table);
+Status zprTableDestroy(HandleTable** inout);
 
 // A zero-filled item, placed in the used list after `where`. Its slot number stays its own until it is freed; a freed
 // slot is used again only after all that were free before it.

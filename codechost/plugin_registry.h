@@ -44,7 +44,7 @@ Status zprPluginManagerCreate(MemManager* memory, TableManager* tables, ErrorRec
                               bool onlyThisFolder, PluginManager** out);
 
 // Refuses while a reference is open.
-Status zprPluginManagerDestroy(PluginManager** manager);
+Status zprPluginManagerDestroy(PluginManager** inout);
 
 // Copies the service's information record into the *length bytes at `info`, cut short or filled up with zeros, and
 // leaves the record's own size in *length.
