@@ -1,0 +1,152 @@
+// Receiving and sending on a socket of the module, and naming what went wrong.
+#include "netlib/engine/base/output.h"
+#include "netlib/engine/sockets/socket_table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace kn {
+namespace {
+
+constexpr int maxReads = 6;
+constexpr int maxSendFailures = 6;
+constexpr uint32_t sendRoomWaitMs = 1000; // between two tries
+
+struct ErrorName {
+    uint32_t code;
+    const char* text;
+};
+
+constexpr ErrorName errorNames[] = {
+    {platform::socketBadAddress, "WSAEFAULT"},
+    {platform::socketInvalidArgument, "WSAEINVAL"},
+    {platform::socketWouldBlock, "CALL WOULD NORMALLY WAIT"},
+    {platform::socketInProgress, "BLOCKING CALL IN PROGRESS"},
+    {platform::socketNotASocket, "WSAENOTSOCK"},
+    {platform::socketUnknownOption, "WSAENOPROTOOPT"},
+    {platform::socketNetworkDown, "WSAENETDOWN"},
+    {platform::socketNetworkReset, "WSAENETRESET"},
+    {platform::socketConnectionReset, "CONNECTION CLOSED"},
+    {platform::socketNotConnected, "NO CONNECTION EXISTS"},
+    {platform::socketsNotStarted, "WSANOTINITIALIZED"},
+};
+
+// A read of no bytes is no error to the system, so the module remembers it.
+bool foundClosed = false;
+
+void reportFailure(const char* call, const SocketRecord& record)
+{
+    const int error = errno;
+    std::array<char, 80> text{};
+    std::snprintf(text.data(), text.size(), "-- ERROR -- \tKNS %s: sock %d, (%d)", call,
+                  static_cast<int>(record.node.id), error);
+    errno = error;
+    kn_error(text.data());
+}
+
+int32_t readOnce(const SocketRecord& record, std::span<uint8_t> room)
+{
+    if (!record.has(KNS_DATAGRAM))
+        return platform::receiveBytes(record.descriptor.fd, room);
+    platform::Endpoint sender;
+    const int32_t count = platform::receiveDatagram(record.descriptor.fd, room, sender);
+    return count >= 0 && sender != record.remote ? platform::transferWouldBlock : count;
+}
+
+int32_t sendOnce(const SocketRecord& record, std::span<const uint8_t> bytes)
+{
+    return record.has(KNS_DATAGRAM) ? platform::sendDatagram(record.descriptor.fd, bytes, record.remote)
+                                    : platform::sendBytes(record.descriptor.fd, bytes);
+}
+
+// A failure is reported once, however often it repeats.
+void noteSendFailure(SocketRecord& record)
+{
+    if (std::exchange(record.metrics.lastSendError, errno) == errno)
+        return;
+    reportFailure("Send.... send()", record);
+    kns_ErrorString();
+}
+
+} // namespace
+
+bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, ReadMode mode)
+{
+    received = 0;
+    SocketRecord* record = socketRecord(id);
+    if (record == nullptr)
+        return false;
+
+    for (int reads = 0; reads < maxReads; ++reads) {
+        int32_t count = readOnce(*record, room.subspan(received));
+        if (count == platform::transferFailed) {
+            reportFailure("Recv.... recv()", *record);
+            return false;
+        }
+        if (count == 0) {
+            foundClosed = true;
+            return false;
+        }
+        if (count == platform::transferWouldBlock) {
+            if (mode != ReadMode::FillAlways && received == 0)
+                return true;
+            count = 0;
+        }
+        ++record->metrics.receives;
+        record->metrics.bytesReceived += count;
+        received += count;
+        if (mode == ReadMode::Once || received == room.size())
+            return true;
+    }
+    kn_debug("KNS Receive... max tries - requested %d received %d\n", static_cast<int>(room.size()),
+             static_cast<int>(received));
+    return true;
+}
+
+bool kns_SocketSend(int32_t id, std::span<const uint8_t> bytes)
+{
+    SocketRecord* record = socketRecord(id);
+    if (record == nullptr || record->sendFailed)
+        return false;
+
+    const bool stream = !record->has(KNS_DATAGRAM);
+    for (int failures = 0; !bytes.empty();) {
+        const int32_t count = sendOnce(*record, bytes);
+        if (count > 0) {
+            ++record->metrics.sends;
+            record->metrics.bytesSent += count;
+            bytes = bytes.subspan(count);
+            failures = 0;
+            continue;
+        }
+        noteSendFailure(*record);
+        if (++failures == maxSendFailures) {
+            record->sendFailed = stream;
+            return false;
+        }
+        if (stream && count == platform::transferWouldBlock)
+            platform::waitUntilWritable(record->descriptor.fd, sendRoomWaitMs);
+    }
+    return true;
+}
+
+bool kns_SocketWait(int32_t id, uint32_t timeoutMs)
+{
+    const SocketRecord* record = socketRecord(id);
+    return record != nullptr && platform::waitUntilReadable(record->descriptor.fd, timeoutMs);
+}
+
+uint32_t kns_ErrorString(const char** text)
+{
+    const uint32_t code =
+        std::exchange(foundClosed, false) ? platform::socketConnectionReset : platform::lastSocketError();
+    if (text != nullptr) {
+        const ErrorName* name = std::ranges::find(errorNames, code, &ErrorName::code);
+        *text = name != std::end(errorNames) ? name->text : "UNSPECIFIED ERROR";
+    }
+    return code;
+}
+
+} // namespace kn
