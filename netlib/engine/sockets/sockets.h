@@ -74,14 +74,14 @@ int32_t kns_SocketAccept(int32_t listener);
 // Does nothing for an id that is not in use; the operations below fail for one.
 void kns_SocketDestroy(int32_t id);
 
-enum class ReadMode {
+enum class RecvMode {
     Once = 1,
     Fill = 2,       // reads on, a few times, unless the first read finds nothing
     FillAlways = 3, // reads on even then
 };
 
 // Nothing waiting is a success with 0 bytes, and so is a datagram from a stranger. A closed stream is a failure.
-bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, ReadMode mode = ReadMode::Once);
+bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvMode mode = RecvMode::Once);
 
 // Whether every byte went out. A full stream is given some seconds to make room. Once a send on a stream has failed,
 // so does every later one: what followed half a message could not be understood.

@@ -72,7 +72,7 @@ void noteSendFailure(SocketRecord& record)
 
 } // namespace
 
-bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, ReadMode mode)
+bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvMode mode)
 {
     received = 0;
     SocketRecord* record = socketRecord(id);
@@ -90,14 +90,14 @@ bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, ReadM
             return false;
         }
         if (count == platform::transferWouldBlock) {
-            if (mode != ReadMode::FillAlways && received == 0)
+            if (mode != RecvMode::FillAlways && received == 0)
                 return true;
             count = 0;
         }
         ++record->metrics.receives;
         record->metrics.bytesReceived += count;
         received += count;
-        if (mode == ReadMode::Once || received == room.size())
+        if (mode == RecvMode::Once || received == room.size())
             return true;
     }
     kn_debug("KNS Receive... max tries - requested %d received %d\n", static_cast<int>(room.size()),

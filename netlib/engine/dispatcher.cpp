@@ -1,0 +1,194 @@
+// One handler for each message that a client acts on.
+#include "netlib/engine/dispatcher.h"
+
+#include "netlib/engine/base/clock.h"
+#include "netlib/engine/connection.h"
+#include "netlib/engine/game_master.h"
+#include "netlib/engine/lifecycle.h"
+#include "netlib/engine/objects/changes.h"
+#include "netlib/engine/objects/deletion.h"
+#include "netlib/engine/objects/frame_lists.h"
+#include "netlib/engine/objects/read_tables.h"
+#include "netlib/engine/objects/text_ring.h"
+#include "netlib/engine/transport/senders.h"
+
+namespace kn {
+namespace {
+
+using platform::ByteReader;
+
+struct {
+    kn_event_callback callback;
+    uintptr_t user;
+} eventListener;
+
+// A callback may delete any object, so this is the last thing that a handler does.
+void kn_notify_event_object(const kn_object& object)
+{
+    if (eventListener.callback != nullptr && object.is(eventClass))
+        eventListener.callback(object.hdr.oid, &object.event, eventListener.user);
+}
+
+void onCreate(const ObjectCreate& announced)
+{
+    if (const Lookup object = local_process_ocm(announced)) {
+        kn_add_new_object(*object);
+        kn_notify_event_object(*object);
+    }
+}
+
+// The body can be read only with the orientation type that the object has now.
+void onUpdate(ByteReader body, uint16_t stamp)
+{
+    const Lookup object = objectInUse(net_process_oum_id_buf(body).value_or(noOid), realClass);
+    if (!object)
+        return;
+    if (const auto update = net_process_oum_buf(body, object->real.orient_type))
+        local_process_oum(*object, update->state, update->ival_names, stamp);
+}
+
+void onDelete(uint32_t oid)
+{
+    if (const Lookup object = objectInUse(oid))
+        kn_add_deleted_object(*object);
+}
+
+void local_process_eoum(const EventUpdate& update, uint16_t stamp)
+{
+    if (const Lookup object = objectInUse(update.id, eventClass)) {
+        setEventState(object->event, update.state);
+        object->hdr.timestamp = stamp;
+        kn_notify_event_object(*object);
+    }
+}
+
+void onAffectedList(const AffectedUpdate& update)
+{
+    if (const Lookup object = objectInUse(update.id, eventClass))
+        setAffected(object->event, update.affected);
+}
+
+void onData(const DataUpdate& update)
+{
+    if (const Lookup object = objectInUse(update.oid, dataClass)) {
+        setData(object->data, update.data.view());
+        kn_deliver_data_object(update.oid);
+    }
+}
+
+void onText(const TextWrite& write)
+{
+    kn_update_text_object_write_string_no_send(write.oid, write.attr, platform::fieldText(write.text));
+}
+
+void onWorldId(const WorldIdUpdate& update)
+{
+    if (const Lookup object = objectInUse(update.oid))
+        object->hdr.world_id = update.world_id;
+}
+
+void onType(const TypeUpdate& update)
+{
+    if (const Lookup object = objectInUse(update.oid))
+        object->hdr.type = update.type;
+}
+
+void onDrMethod(const DrMethodUpdate& update)
+{
+    if (const Lookup object = objectInUse(update.oid); object && object->canMove())
+        object->hdr.status = withDeadReckoning(object->hdr.status, update.bits);
+}
+
+void onName(const NameMessage& message)
+{
+    if (const Lookup object = objectInUse(message.oid))
+        object->setName(message.name);
+}
+
+void onNameResult(const NameResult& answer)
+{
+    if (answer.selector == NameSelector::Check)
+        kn_on_name_check_result(answer.result);
+    else if (answer.selector == NameSelector::Find)
+        kn_on_name_find_result(answer.result, answer.oid);
+}
+
+// What does not decode is dropped. A decoded value is a copy, so a callback may go on receiving.
+template <typename Value, typename Handler>
+void handle(const std::optional<Value>& decoded, Handler handler)
+{
+    if (decoded)
+        handler(*decoded);
+}
+
+void dispatch(MessageType type, uint16_t stamp, ByteReader body)
+{
+    switch (type) {
+    case MessageType::Ocm:
+        return handle(net_process_ocm_buf(body), onCreate);
+    case MessageType::Oum:
+        return onUpdate(body, stamp);
+    case MessageType::Odm:
+        return handle(net_process_odm_buf(body), onDelete);
+    case MessageType::Eoum:
+        return handle(net_process_eoum_buf(body), [stamp](const auto& update) { local_process_eoum(update, stamp); });
+    case MessageType::EoAol:
+        return handle(net_process_eo_aol_buf(body), onAffectedList);
+    case MessageType::ChildUpdate:
+        return handle(net_process_child_update_msg_buf(body), local_process_child_update_msg);
+    case MessageType::Dou:
+        return handle(net_process_dou_buf(body), onData);
+    case MessageType::TextWrite:
+        return handle(net_process_text_write_buf(body), onText);
+    case MessageType::WorldId:
+        return handle(net_process_object_world_id_buf(body), onWorldId);
+    case MessageType::UroType:
+        return handle(net_process_uro_type_buf(body), onType);
+    case MessageType::DrMethod:
+        return handle(net_process_dr_method_buf(body), onDrMethod);
+    case MessageType::Name:
+        return handle(net_process_name_buf(body), onName);
+    case MessageType::NameResult:
+        return handle(net_process_name_result_buf(body), onNameResult);
+    case MessageType::FoundGameMaster:
+        return handle(net_process_found_game_master_buf(body), kn_on_game_master_found);
+    case MessageType::FwdCallGameMaster:
+        return handle(net_process_fwd_call_game_master_buf(body), kn_on_game_master_call);
+    case MessageType::FwdResultFromGameMaster:
+        return handle(net_process_fwd_result_from_game_master_buf(body), kn_on_game_master_result);
+    case MessageType::Ping:
+        return client_received_server_ping(stamp);
+    case MessageType::Time:
+        return kn_set_clock(stamp);
+    case MessageType::TimeOffset:
+        return handle(net_process_time_offset_buf(body), kn_add_time_offset);
+    case MessageType::UdpPort:
+        return handle(net_process_udp_port_num_buf(body), receiveUdpPort);
+    case MessageType::ResendUdp:
+        return handle(net_process_resend_udp_buf(body), udp_resend_packet);
+    default: // reserved, unknown, or for a server to act on
+        return;
+    }
+}
+
+} // namespace
+
+int32_t kn_parse_message(std::span<const uint8_t> message)
+{
+    ByteReader in(message);
+    const auto header = readHeader(in);
+    if (!header)
+        return KN_OK;
+    if (header->type == MessageType::Close)
+        return KN_CLIENT_CLOSE;
+    dispatch(header->type, header->timestamp, in);
+    return KN_OK;
+}
+
+int32_t kn_register_event_callback(kn_event_callback callback, uintptr_t user)
+{
+    eventListener = {callback, user};
+    return KN_OK;
+}
+
+} // namespace kn

@@ -1,0 +1,42 @@
+// The engine's two sockets: TCP to the server, and UDP once the server has offered a port.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace kn {
+
+constexpr int32_t noSocketId = 0;
+
+// Ids of the sockets module, or noSocketId.
+int32_t tcpSocket();
+int32_t udpSocket();
+
+// The TCP socket lasts exactly as long as the connection.
+inline bool isConnected()
+{
+    return tcpSocket() != noSocketId;
+}
+
+// Each needs its socket to be closed; the UDP socket goes to the host that the TCP socket went to.
+bool openTcpSocket(const std::array<uint8_t, 4>& address, uint32_t port);
+bool openUdpSocket(uint16_t port);
+
+void closeTcpSocket();
+void closeUdpSocket();
+
+// The number that the next UDP message will carry. It is never reset.
+uint8_t udp_send_seq();
+
+// Sends a message, which on the UDP socket goes behind the next number and uses that up whatever happens. Gives the
+// message's length, or KN_NET_ERROR.
+int32_t kn_send(int32_t socket, std::span<const uint8_t> message);
+
+// Reads once, without waiting. Gives the number of bytes read, which after a failure is 0 as well.
+size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room);
+
+// Spares a polling loop its spinning: returns when TCP has something to read, and after a moment in any case.
+void waitForTraffic();
+
+} // namespace kn

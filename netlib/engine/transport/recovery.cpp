@@ -1,0 +1,124 @@
+// The receive window over the 256 sequence numbers.
+#include "netlib/engine/transport/recovery.h"
+
+#include "netlib/engine/base/clock.h"
+#include "netlib/engine/transport/senders.h"
+
+#include <array>
+
+namespace kn {
+namespace {
+
+constexpr double patience = 0.2; // seconds
+
+// Numbers wrap, so one outside the window is either a repeat or a jump ahead after a burst of loss. The latest 64 are
+// taken for repeats, and the window is kept narrow enough to leave the next 64 for new ones.
+constexpr uint8_t repeatHorizon = 64;
+constexpr uint8_t widestWindow = 192;
+
+struct Slot {
+    bool got;      // it has come, or has been asked for
+    uint16_t time; // when it came
+};
+
+struct Window {
+    uint8_t low = UINT8_MAX; // nothing is missing up to here
+    uint8_t high = 0;        // one past the newest number seen
+    uint8_t history = 0;     // how many numbers before `high` there have been, up to the horizon
+    std::array<Slot, sequenceNumbers> slots{};
+};
+
+Window window;
+uint32_t requestsMade;
+
+uint8_t after(uint8_t sequence)
+{
+    return static_cast<uint8_t>(sequence + 1);
+}
+
+uint8_t distance(uint8_t from, uint8_t to)
+{
+    return static_cast<uint8_t>(to - from);
+}
+
+// How many numbers lie between the two marks.
+uint8_t width()
+{
+    return distance(after(window.low), window.high);
+}
+
+bool udp_seq_in_window(uint8_t sequence)
+{
+    return distance(after(window.low), sequence) < width();
+}
+
+bool isRecentlyPassed(uint8_t sequence)
+{
+    return distance(after(sequence), window.high) < window.history;
+}
+
+void requestIfMissing(uint8_t sequence)
+{
+    if (window.slots[sequence].got)
+        return;
+    net_send_resend_request(sequence);
+    window.slots[sequence].got = true;
+    ++requestsMade;
+}
+
+// Takes in the numbers up to this one, as missing.
+void widenTo(uint8_t sequence)
+{
+    for (int count = distance(window.high, sequence); count >= 0; --count) {
+        // The oldest number cannot wait any longer: the next lap is about to use it.
+        if (width() == widestWindow)
+            requestIfMissing(++window.low);
+        window.slots[window.high++].got = false;
+        if (window.history < repeatHorizon)
+            ++window.history;
+    }
+}
+
+} // namespace
+
+void resetReceiveWindow()
+{
+    window = {};
+}
+
+bool udp_mark_received(uint8_t sequence)
+{
+    const bool late = udp_seq_in_window(sequence);
+    if (late ? window.slots[sequence].got : isRecentlyPassed(sequence))
+        return false;
+
+    if (!late)
+        widenTo(sequence);
+    window.slots[sequence] = {.got = true, .time = kn_live_time()};
+    while (!late && width() > 0 && window.slots[after(window.low)].got)
+        ++window.low;
+    udp_request_missing();
+    return true;
+}
+
+void udp_request_missing()
+{
+    uint8_t firstMissing = after(window.low);
+    for (uint8_t successor = firstMissing; successor != window.high; ++successor) {
+        const Slot& slot = window.slots[successor];
+        if (!slot.got)
+            continue;
+        if (firstMissing != successor && kn_timestamp_delta(slot.time, kn_get_time()) > patience) {
+            for (; firstMissing != successor; ++firstMissing)
+                requestIfMissing(firstMissing);
+        }
+        firstMissing = after(successor);
+    }
+}
+
+uint32_t udp_dropped_packets()
+{
+    return requestsMade;
+}
+
+} // namespace kn

@@ -1,0 +1,20 @@
+// The receiving half of UDP loss recovery: which sequence numbers have come, and asking for those that have not.
+#pragma once
+
+#include <cstdint>
+
+namespace kn {
+
+// The next number expected is 0.
+void resetReceiveWindow();
+
+// False if the unit is to be dropped, because its number has come before or has been asked for again.
+bool udp_mark_received(uint8_t sequence);
+
+// Asks once, over TCP, for each missing number whose successor has been here for more than 0.2 s.
+void udp_request_missing();
+
+// The number of such requests since the library was loaded.
+uint32_t udp_dropped_packets();
+
+} // namespace kn
