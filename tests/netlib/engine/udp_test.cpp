@@ -1,0 +1,236 @@
+// The UDP channel and its loss recovery. These tests bind the client's fixed port.
+#include "netlib/engine/transport/channels.h"
+#include "netlib/engine/transport/senders.h"
+#include "tests/netlib/engine/fixture.h"
+
+namespace kn {
+namespace {
+
+// The numbers that units of marked() have delivered.
+Bytes delivered;
+
+// A unit that shows its delivery through the subscription to object 11.
+Bytes marked(uint8_t sequence)
+{
+    return Bytes{sequence} + message(27, hex("0b000000 01000000") + Bytes{sequence});
+}
+
+Bytes run(int first, int count)
+{
+    Bytes numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(static_cast<uint8_t>(first + i));
+    return numbers;
+}
+
+class Udp : public Connected {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Connected::SetUp());
+        deliver(createData(11));
+        kn_read_data_object_duo(
+            11, [](uint32_t, uint32_t, const uint8_t* data, uintptr_t) { delivered.push_back(data[0]); }, 0);
+        sent();
+        ASSERT_EQ(printedBy([&] { deliver(peer.udpOffer()); }), "Created UDP socket 2.\n");
+        ASSERT_THAT(sent(), ElementsAre(peer.udpOffer()));
+    }
+
+    Bytes deliveredFrom(const Bytes& datagram)
+    {
+        peer.sendDatagram(datagram);
+        frame();
+        return std::exchange(delivered, {});
+    }
+
+    // One datagram with a unit for each number.
+    Bytes arrive(const Bytes& numbers)
+    {
+        Bytes datagram;
+        for (const uint8_t number : numbers)
+            datagram = datagram + marked(number);
+        return deliveredFrom(datagram);
+    }
+
+    // Requests go by the frame time, so it takes one frame to latch the time and another to ask.
+    Bytes askedForAfter(std::chrono::milliseconds time)
+    {
+        frame(time);
+        frame();
+        Bytes numbers;
+        for (const Bytes& request : sent()) {
+            EXPECT_EQ(Bytes(request.begin(), request.begin() + 2), hex("05 2d"));
+            numbers.push_back(request.back());
+        }
+        return numbers;
+    }
+
+    Messages resent(uint8_t sequence)
+    {
+        deliver(message(45, Bytes{sequence}));
+        return peer.heard().udp;
+    }
+};
+
+TEST_F(Udp, DeliversEachUnitOfADatagramUpToAMangledOne)
+{
+    EXPECT_EQ(
+        printedBy([&] {
+            EXPECT_EQ(arrive({0, 1, 2}), run(0, 3));
+        }),
+        "udp receive, sequence number 0(0)\nudp receive, sequence number 1(1)\nudp receive, sequence number 2(2)\n");
+    EXPECT_EQ(deliveredFrom(marked(3) + hex("04 00") + marked(5)), Bytes{3});
+    EXPECT_EQ(deliveredFrom(hex("04 03 17 00") + marked(5)), Bytes{});
+    EXPECT_EQ(deliveredFrom(marked(6) + hex("07 0d 1b e803 0b000000")), Bytes{6});
+    EXPECT_EQ(deliveredFrom(marked(8) + hex("09")), Bytes{8});
+    EXPECT_EQ(askedForAfter(1s), (Bytes{4, 5, 7}));
+    EXPECT_EQ(printedBy([&] { arrive({26}); }), "udp receive, sequence number 26(1a)\n");
+
+    peer.sendDatagram(Bytes{27} + message(21, ""));
+    EXPECT_EQ(frame(), KN_ERROR);
+}
+
+TEST_F(Udp, AsksOnceForWhatIsLostAndDropsRepeatsAcrossTheWrap)
+{
+    EXPECT_EQ(arrive(run(0, 253)), run(0, 253));
+    EXPECT_EQ(arrive({254, 1, 3, 254, 252}), (Bytes{254, 1, 3}));
+    EXPECT_EQ(askedForAfter(100ms), Bytes{});
+    EXPECT_EQ(arrive({2, 2, 5}), (Bytes{2, 5}));
+    EXPECT_EQ(askedForAfter(100ms), Bytes{});
+    EXPECT_EQ(askedForAfter(1ms), (Bytes{253, 255, 0}));
+    EXPECT_EQ(askedForAfter(100ms), Bytes{4});
+
+    // The originals turn up after all, before and after the window has passed them.
+    EXPECT_EQ(arrive({255, 6, 0, 6, 7}), (Bytes{6, 7}));
+    EXPECT_EQ(askedForAfter(1s), Bytes{});
+
+    // A burst of loss, over numbers that all arrived in the last lap.
+    EXPECT_EQ(arrive({158, 159}), (Bytes{158, 159}));
+    EXPECT_EQ(askedForAfter(1s), run(8, 150));
+    EXPECT_THAT(printedBy(kn_close_connection), testing::EndsWith(" done.\nudp dropped packet count = 154\n"));
+}
+
+TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)
+{
+    EXPECT_EQ(arrive(run(1, 600)), run(1, 600));
+    EXPECT_EQ(askedForAfter(0ms), Bytes{0});
+    EXPECT_EQ(askedForAfter(1s), Bytes{});
+}
+
+TEST_F(Udp, NumbersWhatItSendsAndResendsUnderANewNumberAcrossTheWrap)
+{
+    for (int i = 0; i < 255; ++i) {
+        kn_update_object_type(11, i);
+        ASSERT_THAT(peer.heard().udp, ElementsAre(run(i, 1) + message(38, hex("0b000000") + run(i, 1) + Bytes(3))));
+    }
+    frame(24ms);
+    EXPECT_THAT(resent(200), ElementsAre(hex("ff 0c 26 0004 0b000000 c8000000")));
+    EXPECT_THAT(resent(255), ElementsAre(hex("00 0c 26 0004 0b000000 c8000000")));
+    EXPECT_THAT(resent(0), ElementsAre(hex("01 0c 26 0004 0b000000 c8000000")));
+    EXPECT_SENDS(kn_read_data_object_d(11, nullptr, 0), KN_OK, message(30, "00 0b000000", 1024));
+    EXPECT_EQ(udp_send_seq(), 2);
+}
+
+TEST_F(Udp, ResendsOnlyWhatStillHolds)
+{
+    const uint32_t real = newObject(realClass);
+    const uint32_t event = newObject(eventClass);
+    const uint32_t data = newObject(dataClass);
+    const uint32_t text = newObject(textClass);
+    kn_activate(event);
+    kn_activate(data);
+    kn_activate(text);
+    peer.heard();
+
+    uint8_t objectClass = 0;
+    uint32_t ignored = 0;
+    const struct {
+        std::function<void()> send;
+        bool whileActive;
+        bool afterwards;
+    } cases[] = {
+        {[&] { kn_activate(real); }, true, false},
+        {[&] { kn_update_real_object_fields(real, {.app = 5}, appField); }, true, false},
+        {[&] { kn_set_dr_method(real, 0); }, true, false},
+        {[&] { kn_express_object(real, 4); }, true, false},
+        {[&] { kn_update_event_object(event, {.app = 5}); }, true, false},
+        {[&] { kn_set_event_affected_list(event, Oids{real}); }, true, false},
+        {[&] { kn_update_data_object(data, Bytes{5}); }, true, false},
+        {[&] { kn_update_text_object_write_string(text, 0, std::string(80, 'x')); }, true, false},
+        {[&] {
+             net_send_name({real, NameSelector::Check, textField<Name>("twenty letters long!")});
+         },
+         true, false},
+        {[&] { kn_find_named_object("lost", objectClass, ignored, ignored, nullptr, 0); }, true, true},
+        {[&] {
+             kn_set_dt_children(real, Oids{data, text});
+         },
+         true, true},
+        {[&] { net_send_ping(); }, true, true},
+        {[&] { net_send_time_offset(-5); }, true, true},
+        {[&] {
+             net_send_world_id({real, 1});
+         },
+         false, false},
+        {[&] { net_send_odm(real); }, false, true},
+    };
+    Messages units;
+    const auto expectResend = [&](const Bytes& unit, bool expected) {
+        Bytes again = unit;
+        again[0] = udp_send_seq();
+        EXPECT_EQ(resent(unit[0]), expected ? Messages{again} : Messages{}) << "type " << int{unit[2]};
+    };
+    for (const auto& row : cases) {
+        row.send();
+        units.push_back(peer.heard().udp.at(0));
+        expectResend(units.back(), row.whileActive);
+    }
+
+    // What describes an object describes it as it is now, and a Time message tells the time now.
+    object(data).data.data[0] = 6;
+    EXPECT_EQ(resent(units[6][0]).at(0).back(), 6);
+    net_send_time();
+    const uint8_t time = peer.heard().udp.at(0)[0];
+    test::clock::advance(24ms);
+    EXPECT_THAT(resent(time), ElementsAre(run(time + 1, 1) + hex("04 17 0004")));
+    deliver(message(23, "", 1000));
+
+    for (const uint32_t oid : {real, event, data, text})
+        kn_deactivate(oid);
+    peer.heard();
+    for (size_t i = 0; i < units.size(); ++i)
+        expectResend(units[i], cases[i].afterwards);
+}
+
+TEST_F(Udp, CanBeSwitchedOffAndOn)
+{
+    EXPECT_SENDS(kn_set_protocol(Protocol::Udp), KN_OK);
+    EXPECT_SENDS(kn_set_protocol(Protocol{2}), KN_BAD_PARAMETER);
+    EXPECT_EQ(arrive({0, 1}), run(0, 2));
+    EXPECT_SENDS(kn_set_protocol(Protocol::Tcp), KN_OK, message(43, "00"));
+    EXPECT_SENDS(kn_update_object_type(11, 1), KN_OK, message(38, "0b000000 01000000"));
+
+    const auto serving = peer.serve();
+    peer.turn = 100ms;
+    EXPECT_SENDS(kn_set_protocol(Protocol::Udp), KN_TIMEOUT, message(43, "01"), message(43, "00"));
+    peer.turn = 0ms;
+    peer.send(message(44, "00000000"));
+    EXPECT_SENDS(kn_set_protocol(Protocol::Udp), KN_ERROR, message(43, "01"), message(43, "00"));
+    {
+        const auto rival = test::ScriptedPeer::occupyClientUdpPort();
+        peer.send(peer.udpOffer());
+        EXPECT_EQ(printedBy([] { EXPECT_EQ(kn_set_protocol(Protocol::Udp), KN_ERROR); }), "Cannot open UDP socket\n");
+        sent();
+    }
+    peer.send(peer.udpOffer());
+    EXPECT_SENDS(kn_set_protocol(Protocol::Udp), KN_OK, message(43, "01"), peer.udpOffer());
+    EXPECT_EQ(arrive({0, 1}), run(0, 2));
+
+    // A second offer replaces the first, and a name's answer may come by UDP.
+    deliver(peer.udpOffer());
+    peer.sendDatagram(Bytes{0} + message(25, "01 0b000000 00"));
+    EXPECT_EQ(kn_name_object("by datagram", 11), KN_OK);
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,119 @@
+// Sockets that are queues.
+#include "tests/support/fake_sockets.h"
+
+#include "platform/sockets.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace test::sockets {
+
+std::function<bool(std::span<const uint8_t>, bool)> onSend;
+std::function<void()> onStreamEmpty;
+bool canStart = true;
+
+namespace {
+
+struct Datagram {
+    std::vector<uint8_t> bytes;
+    uint16_t fromPort;
+};
+
+std::deque<uint8_t> stream;
+std::deque<Datagram> datagrams;
+int socketsOpen = 0;
+
+int32_t offer(std::span<const uint8_t> bytes, bool isDatagram)
+{
+    return !onSend || onSend(bytes, isDatagram) ? static_cast<int32_t>(bytes.size()) : platform::transferFailed;
+}
+
+} // namespace
+
+void queueStream(std::span<const uint8_t> bytes)
+{
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+}
+
+void queueDatagram(std::span<const uint8_t> datagram, uint16_t fromPort)
+{
+    datagrams.push_back({{datagram.begin(), datagram.end()}, fromPort});
+}
+
+int openCount()
+{
+    return socketsOpen;
+}
+
+} // namespace test::sockets
+
+namespace platform {
+
+using namespace test::sockets;
+
+Socket openSocket(SocketKind kind)
+{
+    if (kind == SocketKind::Stream)
+        stream.clear();
+    datagrams.clear();
+    return ++socketsOpen;
+}
+
+void closeSocket(Socket)
+{
+    --socketsOpen;
+}
+
+int32_t sendBytes(Socket, std::span<const uint8_t> bytes)
+{
+    return offer(bytes, false);
+}
+
+int32_t sendDatagram(Socket, std::span<const uint8_t> bytes, Endpoint)
+{
+    return offer(bytes, true);
+}
+
+int32_t receiveBytes(Socket, std::span<uint8_t> room)
+{
+    if (stream.empty() && onStreamEmpty)
+        onStreamEmpty();
+    if (stream.empty())
+        return transferWouldBlock;
+    const auto count = static_cast<int32_t>(std::min(room.size(), stream.size()));
+    std::copy_n(stream.begin(), count, room.begin());
+    stream.erase(stream.begin(), stream.begin() + count);
+    return count;
+}
+
+int32_t receiveDatagram(Socket, std::span<uint8_t> room, Endpoint& from)
+{
+    if (datagrams.empty())
+        return transferWouldBlock;
+    const Datagram datagram = std::move(datagrams.front());
+    datagrams.pop_front();
+    const auto count = static_cast<int32_t>(std::min(room.size(), datagram.bytes.size()));
+    std::copy_n(datagram.bytes.begin(), count, room.begin());
+    from = {loopbackAddress, datagram.fromPort};
+    return count;
+}
+
+// clang-format off
+bool startSockets() { return canStart; }
+void stopSockets() {}
+bool shutDownSocket(Socket) { return true; }
+bool setNonBlocking(Socket) { return true; }
+bool setSocketOption(Socket, SocketOption, int) { return true; }
+std::optional<int> socketOption(Socket, SocketOption) { return 0; }
+bool bindSocket(Socket, Endpoint) { return true; }
+std::optional<Endpoint> localEndpoint(Socket) { return Endpoint{}; }
+bool listenOnSocket(Socket, int) { return false; }
+Socket acceptConnection(Socket, Endpoint&) { return noSocket; }
+bool startConnecting(Socket, Endpoint) { return true; }
+bool waitUntilConnected(Socket, uint32_t) { return true; }
+bool waitForSockets(std::span<SocketWatch>, uint32_t) { return false; }
+uint32_t lastSocketError() { return socketConnectionReset; }
+// clang-format on
+
+} // namespace platform
