@@ -169,7 +169,8 @@ typedef union CodecFrameRequest {
 /* ---- Codec contexts, and how other services reach into them ----
  *
  * A codec that wants voice effects stops at named hooks in each frame and runs the callbacks attached there, which may
- * read and write its named variables. It goes on with what they wrote, and must not trust it to be in range. */
+ * read and write its named variables. It goes on with what they wrote, and must not trust it to be in range. The
+ * 16-bit variables are constants of the codec, which may refuse to have them written. */
 
 /* Encoder hooks and variables. */
 #define ZPR_HOOK_POST_ENCODE "post encode"               /* voicing, pitch, energy and envelope are analysed */
