@@ -1,0 +1,190 @@
+// The UDP channel, and loss recovery in both directions.
+#include "tests/standins/server/stage.h"
+#include "tests/support/fake_clock.h"
+
+#include <numeric>
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Numbers go in; out come the same numbers, or their negatives for those to be asked for again.
+class Window : public testing::Test {
+protected:
+    std::vector<int> after(const std::vector<int>& arrivals, std::chrono::milliseconds time = 0ms)
+    {
+        for (const int number : arrivals)
+            window.put(static_cast<uint8_t>(number), net_construct_resend_udp(0, static_cast<uint8_t>(number)));
+        clock::advance(time);
+        std::vector<int> out;
+        while (const auto slot = window.take())
+            out.push_back(slot->message ? slot->message->buffer[4] : -slot->sequence);
+        return out;
+    }
+
+    server::ReceiveWindow window;
+};
+
+TEST_F(Window, StartsAnywhereAndRestoresTheOrderAcrossTheWrap)
+{
+    EXPECT_THAT(after({252, 250}, 1s), ElementsAre(-244, -245, -246, -247, -248, -249, 250, -251, 252));
+    EXPECT_THAT(after({0, 254, 254, 255}), IsEmpty());
+    EXPECT_THAT(after({253, 1}), ElementsAre(253, 254, 255, 0, 1));
+    EXPECT_THAT(after({251, 1, 4}, 39ms), IsEmpty());
+    EXPECT_THAT(after({}, 1ms), ElementsAre(-2, -3, 4));
+    EXPECT_THAT(after({3, 5}), ElementsAre(5));
+}
+
+TEST_F(Window, GivesUpAGapBeforeABurstOutrunsIt)
+{
+    after({0}, 1s);
+    std::vector<int> out;
+    for (int number = 2; number < 250; ++number) {
+        for (const int next : after({number}))
+            out.push_back(next);
+    }
+    std::vector<int> expected(249);
+    std::iota(expected.begin(), expected.end(), 1);
+    expected[0] = -1;
+    EXPECT_EQ(out, expected);
+}
+
+// The near client is on UDP, the far one on TCP. The far one owns a real object, oid 1, and a data object, oid 2.
+class Udp : public Stage {
+protected:
+    Udp()
+    {
+        far.create(1, at(0));
+        far.create(2, bytes({}));
+        near.want(anyClass, plainType);
+        while (near.inbox[MessageType::UdpPort].empty())
+            pass();
+        serverPort = near.take(MessageType::UdpPort, net_process_udp_port_num_buf).at(0);
+        near.send(net_construct_udp_port_num(0, serverPort));
+        near.send(net_construct_data_object_read(0, {ReadMode::Subscribe, near.sees(far, 2)->id}));
+        for (int number = 92; number <= 100; ++number)
+            sendUnit(socket, number, net_construct_time(0));
+        until([&] {
+            clock::advance(1ms);
+            return near.inbox[MessageType::Time].size() == 9;
+        });
+        near.inbox.clear();
+    }
+
+    void sendUnit(const OwnedSocket& from, int number, const kn_netmsg& message) const
+    {
+        std::vector<uint8_t> unit(message.bytes().begin(), message.bytes().end());
+        unit.insert(unit.begin(), static_cast<uint8_t>(number));
+        from.sendDatagram({platform::loopbackAddress, serverPort}, unit);
+    }
+
+    // The next unit from the server, which must have the next number. The near client has not seen it yet.
+    kn_netmsg intercept()
+    {
+        until([&] {
+            std::array<uint8_t, 2000> room;
+            const auto datagram = socket.receiveDatagram(room);
+            for (platform::ByteReader in(datagram ? datagram->bytes : std::span<uint8_t>{}); in.remaining() > 0;) {
+                EXPECT_EQ(in.u8(), nextNumber++);
+                units.push_back(server::takeMessage(in).value());
+            }
+            return !units.empty();
+        });
+        const kn_netmsg unit = units.front();
+        units.pop_front();
+        return unit;
+    }
+
+    BareClient& near = join();
+    BareClient& far = join();
+    OwnedSocket socket = OwnedSocket::datagram({platform::loopbackAddress, 0}).value();
+    uint16_t serverPort = 0;
+    uint8_t nextNumber = 0;
+    std::deque<kn_netmsg> units;
+};
+
+TEST_F(Udp, AsksForALostCreateAndKeepsWhatDependedOnIt)
+{
+    sendUnit(socket, 102, createMessage(2, bytes({})));
+    sendUnit(socket, 103, net_construct_child_update(0, {1, ChildChange::DtList, 0, {{2}, 1}}));
+    sendUnit(socket, 104, net_construct_name(0, {1, NameSelector::Check, textField<Name>("late")}));
+    until([&] {
+        clock::advance(1ms);
+        return !near.inbox[MessageType::ResendUdp].empty();
+    });
+    EXPECT_THAT(near.take(MessageType::ResendUdp, net_process_resend_udp_buf), ElementsAre(101));
+
+    sendUnit(socket, 105, createMessage(1, at(0)));
+    until([&] { return !near.inbox[MessageType::NameResult].empty(); });
+    pass();
+    ASSERT_TRUE(far.sees(near, 1) && far.sees(near, 2));
+    EXPECT_EQ(far.sees(near, 1)->name, textField<Name>("late"));
+    EXPECT_THAT(far.sees(near, 1)->dtChildren.view(), ElementsAre(far.sees(near, 2)->id));
+}
+
+TEST_F(Udp, IgnoresOtherSendersAndBrokenUnits)
+{
+    sendUnit(OwnedSocket::datagram({platform::loopbackAddress, 0}).value(), 101, createMessage(1, at(0)));
+    for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>{}, {101}, {101, 0, 14, 0, 0}, {101, 9, 14, 0, 0}})
+        socket.sendDatagram({platform::loopbackAddress, serverPort}, broken);
+    sendUnit(socket, 101, createMessage(2, at(0)));
+    until([&] { return !near.worldIds.empty(); });
+    EXPECT_THAT(near.worldIds, ElementsAre(testing::Key(2)));
+}
+
+TEST_F(Udp, EachUpdateMakesUpForThoseBeforeIt)
+{
+    far.update(1, appField, {.app = 7});
+    far.update(1, locField, at(5));
+    intercept();
+    near.apply(intercept());
+    EXPECT_EQ(near.sees(far, 1)->real(), (RealState{.loc = {5, 0, 0}, .app = 7}));
+}
+
+TEST_F(Udp, ALostUpdateComesOverTcpWhenAskedForOrAtRest)
+{
+    far.update(1, locField, at(1));
+    intercept();
+    pass();
+    EXPECT_EQ(near.sees(far, 1)->real(), at(0));
+    near.send(net_construct_resend_udp(0, 0));
+    pass();
+    EXPECT_EQ(near.sees(far, 1)->real(), at(1));
+
+    far.update(1, locField, at(2));
+    intercept();
+    pass(1s);
+    EXPECT_EQ(near.sees(far, 1)->real(), at(2));
+}
+
+TEST_F(Udp, LostDataIsSentAgainUnlessItHasBeenReplaced)
+{
+    for (int value = 0; value < 300; ++value) {
+        far.send(net_construct_dou(0, {2, bytes({static_cast<uint8_t>(value)})}));
+        EXPECT_EQ(net_process_dou_buf(bodyOf(intercept())).value().data.items[0], value % 256);
+    }
+    near.send(net_construct_resend_udp(0, 298 % 256));
+    pass(1s);
+    EXPECT_THAT(near.inbox[MessageType::Dou], IsEmpty());
+    near.send(net_construct_resend_udp(0, 299 % 256));
+    pass();
+    EXPECT_EQ(near.sees(far, 2)->data(), bytes({299 % 256}));
+}
+
+TEST_F(Udp, AClientMaySwitchToTcpAndBack)
+{
+    near.send(net_construct_change_connection(0, Protocol::Tcp));
+    pass();
+    far.update(1, locField, at(1));
+    pass();
+    EXPECT_EQ(near.sees(far, 1)->real(), at(1));
+
+    near.send(net_construct_change_connection(0, Protocol::Udp));
+    pass();
+    EXPECT_NE(near.take(MessageType::UdpPort, net_process_udp_port_num_buf).at(0), 0);
+}
+
+} // namespace
+} // namespace test
