@@ -39,6 +39,16 @@ void appendDatagram()
         udp.filled += attempt_msg_recv(udpSocket(), std::span(udp.buffer).subspan(udp.filled));
 }
 
+// Formatting the line anew for every unit would cost more than all else that the engine does with it.
+void printSequenceNumber(uint8_t sequence)
+{
+    static std::array<std::array<char, sizeof "udp receive, sequence number 255(ff)\n">, UINT8_MAX + 1> lines;
+    auto& line = lines[sequence];
+    if (line[0] == '\0')
+        std::snprintf(line.data(), line.size(), "udp receive, sequence number %d(%x)\n", sequence, sequence);
+    std::fputs(line.data(), stdout);
+}
+
 // Empty if no whole message stands there, in which case there is no telling where the next unit starts.
 std::span<const uint8_t> takeUdpMessage()
 {
@@ -80,7 +90,7 @@ Received kn_recv_udp_msg()
         return std::nullopt;
 
     const uint8_t sequence = udp.buffer[udp.next++];
-    std::printf("udp receive, sequence number %d(%x)\n", sequence, sequence);
+    printSequenceNumber(sequence);
     // A mangled unit does not count as received, so that it is asked for again.
     const std::span<const uint8_t> message = takeUdpMessage();
     return !message.empty() && udp_mark_received(sequence) ? message : message.first(0);

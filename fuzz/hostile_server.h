@@ -1,0 +1,23 @@
+// A server that does whatever a fuzzer's input tells it to, for any layer of the client. Link hostile_server with
+// fake_sockets and fake_clock.
+#pragma once
+
+#include "platform/bytes.h"
+
+#include <functional>
+
+namespace fuzz {
+
+// What stands on the engine.
+struct Client {
+    std::function<void()> connect;                  // may fail
+    std::function<void()> runFrame;                 // does nothing without a connection
+    std::function<void(platform::ByteReader&)> act; // one call of its own, chosen by the next bytes
+};
+
+// Connects the client, and then takes the input as a series of steps: bytes and datagrams from the server, time that
+// passes, sends that fail, frames and the client's own calls. Aborts if a step leaves the engine's table or lists
+// inconsistent. The connection may still be open afterwards.
+void playHostileServer(platform::ByteReader& input, const Client& client);
+
+} // namespace fuzz
