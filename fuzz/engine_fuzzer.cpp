@@ -9,15 +9,15 @@
 #include <cstdlib>
 
 using namespace kn;
+using fuzz::oidChoices;
 using platform::ByteReader;
 
 namespace {
 
 // Few, so that the input soon meets the same object twice and the ends of the table.
-constexpr uint32_t localOids = 4;
+constexpr uint32_t localOids = 6;
 constexpr uint32_t remoteOids = 8;
 constexpr uint32_t stringBuffers = 22;
-constexpr uint32_t oidChoices = 16;
 
 // What the callbacks do: the oid that they delete, and whether they close the connection.
 uint32_t victim;
@@ -121,6 +121,12 @@ void connect()
     kn_open_connection({{127, 0, 0, 1}, 2000}, 0);
     kn_find_game_master({}, onGameMasterFound, 1, 0);
     kn_register_game_master(true, false, onGameMasterCall, 0);
+    // Something for the server's messages to hit from the start.
+    for (const uint8_t objectClass : {dataClass, realClass, realClass, eventClass, textClass}) {
+        if (uint32_t oid = noOid; kn_new_object(objectClass, 0, oid) == KN_OK)
+            kn_activate(oid);
+    }
+    kn_read_data_object_duo(1, onData, 0);
 }
 
 // The engine starts only once, so each input has to leave it empty.
@@ -130,6 +136,9 @@ void tidyUp()
     callbacksClose = false;
     kn_update_frame();
     kn_close_connection();
+    // Taking every oid first puts the free list back in order, so that an input meets the same objects each time.
+    for (uint32_t oid = noOid; kn_new_object(realClass, 0, oid) == KN_OK;) {
+    }
     for (uint32_t oid = 1; oid <= localOids; ++oid)
         kn_delete_object(oid);
     if (newestObject() != nullptr || test::sockets::openCount() != 0)

@@ -1,7 +1,8 @@
 // Turns a fuzzer's input into traffic.
 #include "fuzz/hostile_server.h"
 
-#include "netlib/engine/wire/message.h"
+#include "netlib/engine/transport/channels.h"
+#include "netlib/engine/wire/messages.h"
 #include "platform/scope_guard.h"
 #include "tests/support/engine_checks.h"
 #include "tests/support/fake_clock.h"
@@ -23,19 +24,17 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t udpPort = 200;
 
-enum class Step : uint8_t {
-    Message,
-    RawBytes,
-    Unit,
-    RawDatagram,
-    OfferUdp,
-    Frame,
-    Wait,
-    Act,
-    FailSends,
-    Reconnect,
-    Count
-};
+enum class Step { Message, RawBytes, Unit, RawDatagram, OfferUdp, Frame, Wait, Act, FailSends, Reconnect };
+
+// The steps that wipe out what has been built up are rare.
+Step chooseStep(uint8_t byte)
+{
+    constexpr Step rare[] = {Step::FailSends, Step::Reconnect, Step::RawBytes, Step::RawDatagram, Step::OfferUdp};
+    constexpr Step common[] = {Step::Message, Step::Message, Step::Message, Step::Unit, Step::Frame,
+                               Step::Frame,   Step::Act,     Step::Act,     Step::Wait};
+    constexpr uint8_t firstRare = 246;
+    return byte >= firstRare ? rare[byte % std::size(rare)] : common[byte % std::size(common)];
+}
 
 Bytes rawBytes(ByteReader& input)
 {
@@ -43,21 +42,93 @@ Bytes rawBytes(ByteReader& input)
     return {bytes.begin(), bytes.end()};
 }
 
-// A message of a known type and an honest length, whose body is zeros with a few bytes of the input put in. Most fields
-// are sound at 0, so it takes few lucky bytes to get past a decoder.
-Bytes sparseMessage(ByteReader& input)
+uint32_t anyOid(ByteReader& input)
+{
+    return input.u8() % oidChoices;
+}
+
+kn::DataBlock anyBlock(ByteReader& input)
+{
+    constexpr int longest = 40;
+    return kn::DataBlock::of(input.bytes(input.u8() % longest));
+}
+
+kn::RealState anyState(ByteReader& input)
+{
+    const uint8_t first = input.u8();
+    return {.orient_type = input.u8(), .orient = {first}, .orient_derivative = {first}, .app = input.u8()};
+}
+
+kn::EventState anyEvent(ByteReader& input)
+{
+    const kn::RealState state = anyState(input);
+    return {.orient_type = state.orient_type, .orient = state.orient, .app = state.app};
+}
+
+kn::ObjectCreate anyObject(ByteReader& input)
+{
+    const kn::ClassContent contents[] = {anyState(input), kn::EventContent{anyEvent(input)}, kn::TextState{},
+                                         kn::DataBlock{}};
+    const uint32_t oid = anyOid(input);
+    return {.id = oid,
+            .owner = input.u8(),
+            .type = input.u8(),
+            .world_id = oid,
+            .status = input.u8(),
+            .content = contents[input.u8() % std::size(contents)]};
+}
+
+kn::ChildUpdate anyChildUpdate(ByteReader& input)
+{
+    constexpr int forms = 6;
+    constexpr int choices = 4;
+    return {.oid = anyOid(input),
+            .subtype = static_cast<kn::ChildChange>(input.u8() % forms),
+            .slot = static_cast<uint8_t>(input.u8() % choices),
+            .ids = {{anyOid(input), anyOid(input), anyOid(input)}, static_cast<uint8_t>(input.u8() % choices)}};
+}
+
+// Most fields are sound at 0, and most bodies start with an oid.
+kn::kn_netmsg zeroMessage(ByteReader& input)
 {
     constexpr int firstType = static_cast<int>(MessageType::Cmt);
     constexpr int types = static_cast<int>(MessageType::Header) - firstType;
-    constexpr int mostPatches = 16;
-    Bytes message(kn::maxMessageSize);
-    message[1] = static_cast<uint8_t>(firstType + input.u8() % types);
-    message[kn::headerSize] = input.u8() % 16; // where most bodies have their oid
+    return {{kn::maxMessageSize, static_cast<uint8_t>(firstType + input.u8() % types), 0, 0,
+             static_cast<uint8_t>(anyOid(input))}};
+}
+
+// Random bytes would hardly ever get past the decoders, let alone name an object of the right class.
+constexpr kn::kn_netmsg (*soundMessages[])(ByteReader&) = {
+    zeroMessage,
+    zeroMessage,
+    [](ByteReader& input) { return kn::net_construct_ocm(0, anyObject(input)); },
+    [](ByteReader& input) {
+        return kn::net_construct_name_result(0, {input.u8(), anyOid(input), kn::NameSelector(input.u8() % 2)});
+    },
+    [](ByteReader& input) { return kn::net_construct_odm(0, anyOid(input)); },
+    [](ByteReader& input) {
+        return kn::net_construct_eoum(0, {anyOid(input), anyEvent(input)});
+    },
+    [](ByteReader& input) {
+        return kn::net_construct_dou(0, {anyOid(input), anyBlock(input)});
+    },
+    [](ByteReader& input) { return kn::net_construct_child_update(0, anyChildUpdate(input)); },
+    [](ByteReader& input) {
+        return kn::net_construct_resend_udp(0, static_cast<uint8_t>(kn::udp_send_seq() - input.u8() % oidChoices));
+    },
+};
+
+// A sound message with a few bytes, or none, overwritten. It may be cut short, but its length is honest.
+Bytes spoiledMessage(ByteReader& input)
+{
+    constexpr int mostPatches = 4;
+    const kn::kn_netmsg sound = soundMessages[input.u8() % std::size(soundMessages)](input);
+    Bytes message(sound.bytes().begin(), sound.bytes().end());
     for (int patches = input.u8() % mostPatches; patches > 0; --patches) {
         const size_t position = input.u8() % message.size();
         message[position] = input.u8();
     }
-    message.resize(message[0] < kn::headerSize ? message.size() : message[0]);
+    message.resize(std::max<size_t>(message[0], kn::headerSize));
     message[0] = static_cast<uint8_t>(message.size());
     return message;
 }
@@ -91,7 +162,7 @@ struct Server {
     void sendUnit()
     {
         const uint8_t sequence = input.u8();
-        Bytes unit = sparseMessage(input);
+        Bytes unit = spoiledMessage(input);
         unit.insert(unit.begin(), sequence);
         test::sockets::queueDatagram(unit, udpPort);
     }
@@ -106,7 +177,7 @@ struct Server {
     {
         switch (step) {
         case Step::Message:
-            return test::sockets::queueStream(sparseMessage(input));
+            return test::sockets::queueStream(spoiledMessage(input));
         case Step::RawBytes:
             return test::sockets::queueStream(rawBytes(input));
         case Step::Unit:
@@ -125,10 +196,10 @@ struct Server {
             sendsFail = !sendsFail;
             return;
         case Step::Reconnect:
-            greeting = sparseMessage(input);
+            greeting = spoiledMessage(input);
             client.connect();
             return require(test::findInconsistency());
-        default:
+        case Step::Frame:
             return runFrame();
         }
     }
@@ -146,7 +217,7 @@ void playHostileServer(ByteReader& input, const Client& client)
 
     client.connect();
     while (input.remaining() > 0)
-        server.take(Step(input.u8() % static_cast<int>(Step::Count)));
+        server.take(chooseStep(input.u8()));
     server.runFrame();
 }
 

@@ -8,6 +8,9 @@
 
 namespace fuzz {
 
+// The server draws most of its oids from 0 to one below this, so give the client a table that is a little smaller.
+constexpr uint8_t oidChoices = 16;
+
 // What stands on the engine.
 struct Client {
     std::function<void()> connect;                  // may fail

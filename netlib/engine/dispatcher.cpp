@@ -12,6 +12,8 @@
 #include "netlib/engine/objects/text_ring.h"
 #include "netlib/engine/transport/senders.h"
 
+#include <type_traits>
+
 namespace kn {
 namespace {
 
@@ -29,80 +31,93 @@ void kn_notify_event_object(const kn_object& object)
         eventListener.callback(object.hdr.oid, &object.event, eventListener.user);
 }
 
-void onCreate(const ObjectCreate& announced)
+// Runs the change if the lookup has found its object, and gives the lookup's result.
+template <typename Change>
+int32_t with(const Lookup& object, Change change)
 {
-    if (const Lookup object = local_process_ocm(announced)) {
-        kn_add_new_object(*object);
-        kn_notify_event_object(*object);
-    }
+    if (object)
+        change(*object);
+    return object.result;
+}
+
+int32_t onCreate(const ObjectCreate& announced)
+{
+    return with(local_process_ocm(announced), [](kn_object& object) {
+        kn_add_new_object(object);
+        kn_notify_event_object(object);
+    });
 }
 
 // The body can be read only with the orientation type that the object has now.
-void onUpdate(ByteReader body, uint16_t stamp)
+int32_t onUpdate(ByteReader body, uint16_t stamp)
 {
     const Lookup object = objectInUse(net_process_oum_id_buf(body).value_or(noOid), realClass);
     if (!object)
-        return;
-    if (const auto update = net_process_oum_buf(body, object->real.orient_type))
-        local_process_oum(*object, update->state, update->ival_names, stamp);
+        return object.result;
+    const auto update = net_process_oum_buf(body, object->real.orient_type);
+    if (!update)
+        return KN_BAD_PARAMETER;
+    local_process_oum(*object, update->state, update->ival_names, stamp);
+    return KN_OK;
 }
 
-void onDelete(uint32_t oid)
+int32_t onDelete(uint32_t oid)
 {
-    if (const Lookup object = objectInUse(oid))
-        kn_add_deleted_object(*object);
+    return with(objectInUse(oid), kn_add_deleted_object);
 }
 
-void local_process_eoum(const EventUpdate& update, uint16_t stamp)
+int32_t local_process_eoum(const EventUpdate& update, uint16_t stamp)
 {
-    if (const Lookup object = objectInUse(update.id, eventClass)) {
-        setEventState(object->event, update.state);
-        object->hdr.timestamp = stamp;
-        kn_notify_event_object(*object);
-    }
+    return with(objectInUse(update.id, eventClass), [&](kn_object& object) {
+        setEventState(object.event, update.state);
+        object.hdr.timestamp = stamp;
+        kn_notify_event_object(object);
+    });
 }
 
-void onAffectedList(const AffectedUpdate& update)
+int32_t onAffectedList(const AffectedUpdate& update)
 {
-    if (const Lookup object = objectInUse(update.id, eventClass))
-        setAffected(object->event, update.affected);
+    return with(objectInUse(update.id, eventClass),
+                [&](kn_object& object) { setAffected(object.event, update.affected); });
 }
 
-void onData(const DataUpdate& update)
+int32_t onData(const DataUpdate& update)
 {
-    if (const Lookup object = objectInUse(update.oid, dataClass)) {
-        setData(object->data, update.data.view());
+    return with(objectInUse(update.oid, dataClass), [&](kn_object& object) {
+        setData(object.data, update.data.view());
         kn_deliver_data_object(update.oid);
-    }
+    });
 }
 
-void onText(const TextWrite& write)
+int32_t onText(const TextWrite& write)
 {
-    kn_update_text_object_write_string_no_send(write.oid, write.attr, platform::fieldText(write.text));
+    return kn_update_text_object_write_string_no_send(write.oid, write.attr, platform::fieldText(write.text));
 }
 
-void onWorldId(const WorldIdUpdate& update)
+int32_t onWorldId(const WorldIdUpdate& update)
 {
-    if (const Lookup object = objectInUse(update.oid))
-        object->hdr.world_id = update.world_id;
+    return with(objectInUse(update.oid), [&](kn_object& object) { object.hdr.world_id = update.world_id; });
 }
 
-void onType(const TypeUpdate& update)
+int32_t onType(const TypeUpdate& update)
 {
-    if (const Lookup object = objectInUse(update.oid))
-        object->hdr.type = update.type;
+    return with(objectInUse(update.oid), [&](kn_object& object) { object.hdr.type = update.type; });
 }
 
-void onDrMethod(const DrMethodUpdate& update)
+int32_t onDrMethod(const DrMethodUpdate& update)
 {
-    if (const Lookup object = objectInUse(update.oid); object && object->canMove())
-        object->hdr.status = withDeadReckoning(object->hdr.status, update.bits);
+    const Lookup object = objectInUse(update.oid);
+    if (!object)
+        return object.result;
+    if (!object->canMove())
+        return KN_BAD_PARAMETER;
+    object->hdr.status = withDeadReckoning(object->hdr.status, update.bits);
+    return KN_OK;
 }
 
-void onName(const NameMessage& message)
+int32_t onName(const NameMessage& message)
 {
-    if (const Lookup object = objectInUse(message.oid))
-        object->setName(message.name);
+    return with(objectInUse(message.oid), [&](kn_object& object) { object.setName(message.name); });
 }
 
 void onNameResult(const NameResult& answer)
@@ -115,13 +130,19 @@ void onNameResult(const NameResult& answer)
 
 // What does not decode is dropped. A decoded value is a copy, so a callback may go on receiving.
 template <typename Value, typename Handler>
-void handle(const std::optional<Value>& decoded, Handler handler)
+int32_t handle(const std::optional<Value>& decoded, Handler handler)
 {
-    if (decoded)
+    if (!decoded)
+        return KN_BAD_PARAMETER;
+    if constexpr (std::is_void_v<decltype(handler(*decoded))>) {
         handler(*decoded);
+        return KN_OK;
+    } else {
+        return handler(*decoded);
+    }
 }
 
-void dispatch(MessageType type, uint16_t stamp, ByteReader body)
+int32_t dispatch(MessageType type, uint16_t stamp, ByteReader body)
 {
     switch (type) {
     case MessageType::Ocm:
@@ -131,7 +152,8 @@ void dispatch(MessageType type, uint16_t stamp, ByteReader body)
     case MessageType::Odm:
         return handle(net_process_odm_buf(body), onDelete);
     case MessageType::Eoum:
-        return handle(net_process_eoum_buf(body), [stamp](const auto& update) { local_process_eoum(update, stamp); });
+        return handle(net_process_eoum_buf(body),
+                      [stamp](const auto& update) { return local_process_eoum(update, stamp); });
     case MessageType::EoAol:
         return handle(net_process_eo_aol_buf(body), onAffectedList);
     case MessageType::ChildUpdate:
@@ -157,9 +179,13 @@ void dispatch(MessageType type, uint16_t stamp, ByteReader body)
     case MessageType::FwdResultFromGameMaster:
         return handle(net_process_fwd_result_from_game_master_buf(body), kn_on_game_master_result);
     case MessageType::Ping:
-        return client_received_server_ping(stamp);
+        client_received_server_ping(stamp);
+        return KN_OK;
     case MessageType::Time:
-        return kn_set_clock(stamp);
+        kn_set_clock(stamp);
+        return KN_OK;
+    case MessageType::Close:
+        return KN_CLIENT_CLOSE;
     case MessageType::TimeOffset:
         return handle(net_process_time_offset_buf(body), kn_add_time_offset);
     case MessageType::UdpPort:
@@ -167,7 +193,7 @@ void dispatch(MessageType type, uint16_t stamp, ByteReader body)
     case MessageType::ResendUdp:
         return handle(net_process_resend_udp_buf(body), udp_resend_packet);
     default: // reserved, unknown, or for a server to act on
-        return;
+        return KN_OK;
     }
 }
 
@@ -177,12 +203,7 @@ int32_t kn_parse_message(std::span<const uint8_t> message)
 {
     ByteReader in(message);
     const auto header = readHeader(in);
-    if (!header)
-        return KN_OK;
-    if (header->type == MessageType::Close)
-        return KN_CLIENT_CLOSE;
-    dispatch(header->type, header->timestamp, in);
-    return KN_OK;
+    return header ? dispatch(header->type, header->timestamp, in) : KN_BAD_PARAMETER;
 }
 
 int32_t kn_register_event_callback(kn_event_callback callback, uintptr_t user)

@@ -8,7 +8,7 @@
 namespace kn {
 
 // Acts on one message, header included. One that is malformed, or does not fit the objects that it names, changes
-// nothing. Gives KN_CLIENT_CLOSE if the server is closing the connection, and KN_OK otherwise.
+// nothing, and the result says why. The only one that calls for action is KN_CLIENT_CLOSE: the server is closing.
 int32_t kn_parse_message(std::span<const uint8_t> message);
 
 // Hears of every event object that the server creates or updates.

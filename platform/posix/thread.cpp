@@ -1,6 +1,7 @@
 // Thread priority as the nice value, which Linux keeps per thread; critical sections as recursive mutexes.
 #include "platform/thread.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <sys/resource.h>
@@ -20,7 +21,8 @@ int threadPriority()
 
 int highestThreadPriority()
 {
-    return highestNiceness;
+    // A thread that already stands higher might not be allowed back.
+    return std::min(highestNiceness, threadPriority());
 }
 
 bool setThreadPriority(int priority)

@@ -18,7 +18,7 @@ constexpr uint8_t widestWindow = 192;
 
 struct Slot {
     bool got;      // it has come, or has been asked for
-    uint16_t time; // when it came
+    uint16_t time; // when it came, if a number before it was missing then
 };
 
 struct Window {
@@ -94,10 +94,13 @@ bool udp_mark_received(uint8_t sequence)
 
     if (!late)
         widenTo(sequence);
-    window.slots[sequence] = {.got = true, .time = kn_live_time()};
+    window.slots[sequence].got = true;
     while (!late && width() > 0 && window.slots[after(window.low)].got)
         ++window.low;
-    udp_request_missing();
+    if (width() > 0) {
+        window.slots[sequence].time = kn_live_time();
+        udp_request_missing();
+    }
     return true;
 }
 

@@ -171,6 +171,7 @@ TEST_F(Receiving, DropsWholeWhatIsMalformedOrDoesNotFit)
         EXPECT_TRUE(kn_get_deleted_object_list().empty() && kn_get_new_object_list().empty()) << what;
     }
     EXPECT_THAT(sent(), IsEmpty());
+    EXPECT_EQ(kn_parse_message(deletion(71)), KN_BAD_OID);
 }
 
 } // namespace
