@@ -19,7 +19,7 @@ constexpr size_t hopelessBacklog = 1 << 20;
 constexpr Time longestSilence = 100s; // a client says something at least every 30 s
 
 // UDP is offered with the answer to a client's last latency ping. The client reads the offer in its first frame, and
-// has by then sent its first name lookups over TCP. That matters, because it cannot send a lost lookup again.
+// has by then sent its first name lookups over TCP, where the last of them cannot be lost unnoticed.
 constexpr uint32_t latencyPings = 10;
 
 } // namespace

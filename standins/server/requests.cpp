@@ -9,9 +9,10 @@ using namespace kn;
 
 namespace {
 
-// How many early messages a client may have waiting, and for how long.
+// How many early messages a client may have waiting, and for how long. Not for long: one may be a late message about
+// an object that has gone, and must not reach the next object with that oid.
 constexpr size_t maxEarlyMessages = 256;
-constexpr Time earlyMessageLife = 5s;
+constexpr Time earlyMessageLife = 2s;
 
 AffectedList toWorldIds(const View& view, AffectedList affected)
 {
