@@ -8,8 +8,7 @@
 namespace kn {
 
 // Announces the object as it stands; from now on its changes are sent. KN_ERROR for a remote oid, before any check of
-// its use; KN_OBJECT_ALREADY_ACTIVE; KN_DATA_OBJECT_TOO_LARGE if its size had to be cut, in which case it is active
-// too.
+// its use; KN_OBJECT_ALREADY_ACTIVE; KN_DATA_OBJECT_TOO_LARGE if it was announced with its size cut to 200.
 int32_t kn_activate(uint32_t oid);
 
 // Withdraws an active local object from the server, and keeps it. KN_ERROR for a remote one.

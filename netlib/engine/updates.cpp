@@ -77,9 +77,11 @@ int32_t kn_update_real_object_fields(uint32_t oid, const RealState& state, uint8
         return KN_BAD_PARAMETER;
 
     local_process_oum(*object, state, ival_names, kn_get_time());
-    const int unsent = (object->has(DR_ACCELERATION) ? 0 : accField) | //
-                       (object->has(DR_ORIENTATION) ? 0 : orientDerivativeField);
-    return object->has(ACTIVE) ? net_send_oum(*object, static_cast<uint8_t>(ival_names & ~unsent)) : KN_OK;
+    if (!object->has(DR_ACCELERATION))
+        ival_names &= static_cast<uint8_t>(~accField);
+    if (!object->has(DR_ORIENTATION))
+        ival_names &= static_cast<uint8_t>(~orientDerivativeField);
+    return object->has(ACTIVE) ? net_send_oum(*object, ival_names) : KN_OK;
 }
 
 int32_t kn_update_real_object(uint32_t oid, const RealState& state)

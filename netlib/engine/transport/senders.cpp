@@ -94,7 +94,7 @@ int32_t net_send_ocm(const kn_object& object)
 
 int32_t net_send_oum(const kn_object& object, uint8_t ival_names)
 {
-    // A custom function moves the timestamp on, and for all the engine knows not the position.
+    // Under a custom function the timestamp moves on with every frame, whether or not the position does.
     const uint16_t stamp = object.has(DR_CUSTOM) ? object.hdr.net_timestamp : object.hdr.timestamp;
     const auto message = net_construct_oum(stamp, object.hdr.oid, ival_names, object.real);
     return message ? net_send_built_msg(*message, object.hdr.oid, ival_names) : KN_OK;

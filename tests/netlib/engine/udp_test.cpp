@@ -86,7 +86,9 @@ TEST_F(Udp, DeliversEachUnitOfADatagramUpToAMangledOne)
     EXPECT_EQ(askedForAfter(1s), (Bytes{4, 5, 7}));
     EXPECT_EQ(printedBy([&] { arrive({26}); }), "udp receive, sequence number 26(1a)\n");
 
-    peer.sendDatagram(Bytes{27} + message(21, ""));
+    // A message may run on into the next datagram, if that is already there.
+    peer.sendDatagram(hex("1b 04 15"));
+    peer.sendDatagram(hex("e803"));
     EXPECT_EQ(frame(), KN_ERROR);
 }
 
@@ -100,7 +102,7 @@ TEST_F(Udp, AsksOnceForWhatIsLostAndDropsRepeatsAcrossTheWrap)
     EXPECT_EQ(askedForAfter(1ms), (Bytes{253, 255, 0}));
     EXPECT_EQ(askedForAfter(100ms), Bytes{4});
 
-    // The originals turn up after all, before and after the window has passed them.
+    // The missing units turn up after all, before and after the window has passed them.
     EXPECT_EQ(arrive({255, 6, 0, 6, 7}), (Bytes{6, 7}));
     EXPECT_EQ(askedForAfter(1s), Bytes{});
 
@@ -200,6 +202,14 @@ TEST_F(Udp, ResendsOnlyWhatStillHolds)
     peer.heard();
     for (size_t i = 0; i < units.size(); ++i)
         expectResend(units[i], cases[i].afterwards);
+
+    // The three oids pass to objects of another class, which no update of the old kind can describe.
+    for (const uint32_t oid : {real, event, data})
+        kn_delete_object(oid);
+    while (firstFreeOid() != noOid)
+        activeObjectOf(textClass);
+    for (const size_t update : {1, 4, 6})
+        expectResend(units[update], false);
 }
 
 TEST_F(Udp, CanBeSwitchedOffAndOn)
