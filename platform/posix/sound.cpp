@@ -11,7 +11,9 @@
 #include <memory>
 #include <new>
 
+extern "C" { // ALSA leaves this out for one of its functions
 #include <alsa/asoundlib.h>
+}
 
 namespace platform {
 namespace {
