@@ -16,6 +16,9 @@ struct EncoderRecord : CodecRecord {
     uint16_t maxRecordScale = UINT8_MAX;
 };
 
+// Probes memory, so not for the frame loop.
+Status encoderCheck(const EncoderRecord* encoder);
+
 // Puts a record for the block's codec class into the instance's encoder slot. It stays there after a failure too.
 Status encoderCreate(ZelInstance& instance);
 

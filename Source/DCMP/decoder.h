@@ -4,8 +4,6 @@
 
 #include "Source/SHARED/codec_record.h"
 
-struct SONDREL_DATA;
-
 namespace zpk {
 
 struct ReadWindow;
@@ -13,6 +11,9 @@ struct ReadWindow;
 struct DecoderRecord : CodecRecord {
     static constexpr uint32_t liveMagic = 0x0DEC0DEC;
 };
+
+// Probes memory, so not for the frame loop.
+Status decoderCheck(const DecoderRecord* decoder);
 
 // Puts a record for that codec class into the instance's decoder slot. It stays there after a failure too.
 Status decoderCreate(ZelInstance& instance, uint32_t classId);

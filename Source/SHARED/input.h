@@ -26,6 +26,11 @@ struct ReadWindow {
     uint8_t carry;
 };
 
+inline uint32_t unreadBytes(const ReadWindow& window)
+{
+    return window.position < window.end ? window.end - window.position : 0;
+}
+
 struct WriteWindow {
     uint8_t* data;
     uint32_t size;

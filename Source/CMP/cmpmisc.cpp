@@ -1,0 +1,114 @@
+// Priming and draining.
+#include "Source/CMP/cmpmisc.h"
+
+#include "Source/CMP/compress.h"
+#include "Source/SHARED/invawsnd.h"
+
+#include <algorithm>
+
+namespace zpk {
+namespace {
+
+constexpr uint8_t unsignedSilence = 0x80;
+
+bool isBracketed(const SONDREL_DATA& block)
+{
+    return locationOf(block.dwInputType) == ZELTYPE_LOCATION_FILE &&
+           locationOf(block.dwOutputType) != ZELTYPE_LOCATION_STREAM;
+}
+
+// Fills `size` bytes of the flush buffer with silence, puts `count` bytes of the input at `offset` among it, and gives
+// a window on the whole. The input is not moved on.
+ReadWindow padWithSilence(ZelInstance& instance, uint32_t size, uint32_t offset, uint32_t count)
+{
+    const InputVars& input = *instance.input;
+    const bool isUnsigned = input.bytesPerSample == 1 && input.sampleEncoding == SampleEncoding::Unsigned;
+    uint8_t* const buffer = instance.output->flushBuffer.get();
+    zprMemFill(buffer, isUnsigned ? unsignedSilence : 0, size);
+    zprMemCopy(buffer + offset, input.data + input.position, count);
+    return {.data = buffer, .end = size};
+}
+
+// The frames are written beyond the output's fill and never counted.
+Status encodeAndDrop(ZelInstance& instance, ReadWindow& in)
+{
+    const WriteWindow start = outputGetWindow(*instance.output);
+    for (;;) {
+        WriteWindow out = start;
+        const Status status = cmpEncodeWindow(instance, in, out, true);
+        if (status != ZPKERR_NEED_OUTPUT)
+            return status == ZPKERR_NEED_INPUT ? ZPK_OK : status;
+        if (isHostBuffer(instance.block->dwOutputType) || out.position == start.position)
+            return ZPKERR_OUTPUT_FULL;
+    }
+}
+
+Status encodeAndKeep(ZelInstance& instance, ReadWindow& in)
+{
+    for (;;) {
+        WriteWindow& out = outputGetWindow(*instance.output);
+        const Status status = cmpEncodeWindow(instance, in, out, true);
+        outputSetPosition(*instance.output, out.position);
+        if (status != ZPKERR_NEED_OUTPUT)
+            return status == ZPKERR_NEED_INPUT ? ZPK_OK : status;
+        if (const Status flushed = pipelineFlush(instance))
+            return flushed;
+    }
+}
+
+// The bytes after the last whole block. None if the host has given up before the input got that far.
+uint32_t partialBlockBytes(ZelInstance& instance)
+{
+    InputVars& input = *instance.input;
+    const uint32_t frames = unreadBytes(inputGetReadWindow(input)) / inputGetFrameBytes(input);
+    return input.lastBlock && frames <= cmpBlockLength(instance) ? frames * inputGetFrameBytes(input) : 0;
+}
+
+} // namespace
+
+Status cmpmiscFinishFileInput(ZelInstance& instance)
+{
+    if (!isBracketed(*instance.block))
+        return ZPK_OK;
+    const FrameBudget budget = invawsndFrameBudget(instance);
+    if (budget.primingBytes == 0 && budget.silenceBytes == 0)
+        return ZPK_OK;
+
+    const uint32_t speechBytes = budget.primingBytes - budget.silenceBytes;
+    if (budget.silenceBytes > budget.primingBytes || speechBytes > unreadBytes(inputGetReadWindow(*instance.input)))
+        return errRaiseForInstance(ZPKERR_INPUT_TOO_SMALL, budget.primingBytes, &instance);
+    ReadWindow leadIn = padWithSilence(instance, budget.primingBytes, budget.silenceBytes, speechBytes);
+
+    // With this head start the converter answers every block with a frame.
+    for (uint32_t left = instance.converter != nullptr ? budget.preloadFrames : 0; left != 0;) {
+        const uint32_t frames = std::min(left, cmpBlockLength(instance));
+        cmpTakeBlock(instance, leadIn, frames);
+        left -= frames;
+    }
+    if (const Status status = encodeAndDrop(instance, leadIn))
+        return status;
+    inputAdvance(*instance.input, speechBytes);
+    return ZPK_OK;
+}
+
+Status cmpmiscFlushInput(ZelInstance& instance)
+{
+    if (!isBracketed(*instance.block))
+        return ZPK_OK;
+    const FrameBudget budget = invawsndFrameBudget(instance);
+    const uint32_t speechBytes = partialBlockBytes(instance);
+    const uint32_t size = speechBytes != 0 ? budget.drainBytes : budget.primingBytes;
+    if (size == 0)
+        return ZPK_OK;
+
+    OutputVars& output = *instance.output;
+    if (isHostBuffer(instance.block->dwOutputType) && !zprPtrCheck(output.buffer, output.size))
+        return errRaiseForInstance(ZPKERR_WRITE_HEADER, secondaryOf(output.buffer), &instance);
+
+    ReadWindow tail = padWithSilence(instance, size, 0, speechBytes);
+    const Status status = encodeAndKeep(instance, tail);
+    instance.input->framesConsumed += tail.position / inputGetFrameBytes(*instance.input); // for the final header
+    return status;
+}
+
+} // namespace zpk
