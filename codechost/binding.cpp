@@ -43,7 +43,9 @@ Status chooseService(ErrorRecord* errors, PluginManager* plugins, uint32_t type,
     ServiceHandle cursor = startOfServices;
     Status status = ZPR_OK;
     while ((status = nextService(plugins, type, cursor, info)) == ZPR_OK) {
-        if (info.classId != classId || info.interfaceVersion > ZPR_INTERFACE_VERSION || isOlder(info, newest))
+        if (info.classId != classId || !isUsableCodec(info))
+            continue;
+        if (info.interfaceVersion > ZPR_INTERFACE_VERSION || isOlder(info, newest))
             continue;
         newest = info;
         const std::optional<float> merit = meritOf(info, criterion);

@@ -12,6 +12,12 @@ enum class Criterion : uint16_t {
     HighestQuality = 3,   // of equals, the last
 };
 
+// Rates and durations are divided by these two, so a service that lacks either is neither listed nor chosen.
+constexpr bool isUsableCodec(const CodecServiceInfo& info)
+{
+    return info.sampleRate != 0 && info.samplesPerFrame != 0;
+}
+
 // Makes an instance on the best encoder or decoder service of a class, and leaves that service's record in *info.
 // ZPRERR_NO_MORE if the class has none. Releasing the instance gives up its reference on the service.
 Status zprCodecSelect(ErrorRecord* errors, CodecManager* codecs, PluginManager* plugins, uint32_t classId, bool encode,
