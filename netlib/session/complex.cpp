@@ -47,7 +47,9 @@ bool sendPayload(const kn_object& child, size_t size)
 
 uint8_t counterOf(uint8_t counters, size_t slot)
 {
-    return slot < countedSlots ? static_cast<uint8_t>(uint32_t{counters} >> (counterBits * slot) & counterMask) : 0;
+    if (slot >= countedSlots)
+        return 0;
+    return static_cast<uint8_t>(uint32_t{counters} >> (counterBits * slot) & counterMask);
 }
 
 void VEVSetCounter2(uint8_t& counters, size_t slot, uint32_t value)
