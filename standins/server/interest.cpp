@@ -13,6 +13,9 @@ namespace {
 // An object that has not changed for this long has come to rest, and no datagram about it is still under way.
 constexpr Time restingTime = 250ms;
 
+// A new object is kept back for this long, so that it is normally shown together with its children.
+constexpr Time assemblyTime = 20ms;
+
 using Families = std::map<WorldId, Children>;
 
 const Vector3* locationOf(const Object& object)
@@ -76,12 +79,13 @@ public:
     Wanted(World& world, const Families& families, Client& client)
     {
         const Vector3* viewpoint = viewpointOf(world, client);
+        const Time assembledBy = now() - assemblyTime;
         for (const auto& [id, object] : world.objects()) {
             if (object.owner == client.id || object.event() != nullptr)
                 continue;
             const Replica* replica = client.view.find(id);
             if ((replica != nullptr && replica->found) || controls(world, client, object) ||
-                (object.parent == noObject && passesFilter(client, viewpoint, object)))
+                (object.parent == noObject && object.created <= assembledBy && passesFilter(client, viewpoint, object)))
                 addFamily(families, id);
         }
     }

@@ -81,12 +81,10 @@ void Link::handle(const kn_netmsg& message, std::vector<kn_netmsg>& messages)
         closed_ = true;
         break;
     case MessageType::Ping:
-        send(net_construct_ping(stamp()));
-        if (++pings_ == latencyPings && udpAllowed_)
-            offerUdp();
+        answerPing();
         break;
     case MessageType::Time:
-        send(net_construct_time(stamp()));
+        answerTime(message.timestamp());
         break;
     case MessageType::UdpPort:
         if (udp_ && net_process_udp_port_num_buf(bodyOf(message)) == udp_->socket().local().port)
@@ -103,6 +101,25 @@ void Link::handle(const kn_netmsg& message, std::vector<kn_netmsg>& messages)
     default:
         messages.push_back(message);
     }
+}
+
+void Link::answerPing()
+{
+    send(net_construct_ping(stamp()));
+    if (++pings_ == 1)
+        firstPing_ = now();
+    if (pings_ != latencyPings)
+        return;
+    roundTrip_ = (now() - firstPing_) / (latencyPings - 1);
+    if (udpAllowed_)
+        offerUdp();
+}
+
+// With an offset rather than the time itself, which would set the client back by however long it took to read it. The
+// stamp is one latency old, and the client will take another off.
+void Link::answerTime(uint16_t clientStamp)
+{
+    send(net_construct_time_offset(stamp(), static_cast<int16_t>(clientStamp - stamp() + roundTrip_.count())));
 }
 
 void Link::offerUdp()

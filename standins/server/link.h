@@ -37,6 +37,8 @@ private:
     void receiveUdp(std::vector<kn::kn_netmsg>& messages);
     void receiveTcp(std::vector<kn::kn_netmsg>& messages);
     void handle(const kn::kn_netmsg& message, std::vector<kn::kn_netmsg>& messages);
+    void answerPing();
+    void answerTime(uint16_t clientStamp);
     void offerUdp();
     void dropUdp();
 
@@ -46,6 +48,8 @@ private:
     std::vector<uint8_t> outgoing_;
     Time lastHeard_ = now();
     uint32_t pings_ = 0;
+    Time firstPing_{};
+    Time roundTrip_{};
     bool closed_ = false;
 
     bool udpAllowed_;

@@ -37,6 +37,7 @@ struct Object {
     WorldId parent; // as of the last tick
 
     WorldId controller; // the object that stands for the user who holds the lock
+    Time created;
     Time changed;
     uint32_t revision; // of a data object's content
 

@@ -1,6 +1,7 @@
 // Decoding a client's messages, checking its rights, and applying them to the world.
 #include "standins/server/requests.h"
 
+#include "standins/server/framing.h"
 #include "standins/server/interest.h"
 
 namespace server {
@@ -47,8 +48,7 @@ void apply(const ChildUpdate& update, ChildList& list)
 
 void Requests::handle(Client& client, const kn_netmsg& message)
 {
-    platform::ByteReader body(message.bytes());
-    const MessageHeader header = readHeader(body).value_or(MessageHeader{});
+    const platform::ByteReader body = bodyOf(message);
     const auto on = [&](const auto& request, auto action) {
         if (request)
             (this->*action)(client, *request);
@@ -59,13 +59,13 @@ void Requests::handle(Client& client, const kn_netmsg& message)
             on(request, action);
     };
 
-    switch (header.type) {
+    switch (message.type()) {
     case MessageType::Ocm:
         return on(net_process_ocm_buf(body), &Requests::create);
     case MessageType::Odm:
         return on(net_process_odm_buf(body), &Requests::destroy);
     case MessageType::Oum:
-        return updateReal(client, body, header.timestamp);
+        return updateReal(client, body, message.timestamp());
     case MessageType::Dou:
         return on(net_process_dou_buf(body), &Requests::updateData);
     case MessageType::Eoum:

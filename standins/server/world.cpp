@@ -60,7 +60,7 @@ Object& World::add(Object object)
     const Name name = std::exchange(object.name, {});
     object.id = lastObject_;
     object.status = withDeadReckoning(IN_USE | ACTIVE, object.status);
-    object.changed = now();
+    object.created = object.changed = now();
     Object& added = objects_[object.id] = object;
     rename(added, name);
     return added;

@@ -78,6 +78,7 @@ struct kn_netmsg {
 
     uint8_t length() const { return buffer[0]; }
     MessageType type() const { return MessageType{buffer[1]}; }
+    uint16_t timestamp() const { return platform::ByteReader(std::span(buffer).subspan<2>()).u16le(); }
     std::span<const uint8_t> bytes() const { return {buffer.data(), length()}; }
 };
 

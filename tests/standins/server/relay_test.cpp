@@ -1,5 +1,6 @@
 // What clients learn of each other's objects.
 #include "tests/standins/server/stage.h"
+#include "tests/support/fake_clock.h"
 
 namespace test {
 namespace {
@@ -8,25 +9,30 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Relay = Stage;
 
-TEST_F(Relay, AnswersPingsAndTimeWithItsClock)
+TEST_F(Relay, AnswersPingsWithItsClockAndTimeWithAnOffset)
 {
     BareClient& client = join();
-    client.send(net_construct_time(7));
-    pass(0ms);
-    pass(70s);
-    const auto stampOf = [&](MessageType type) {
-        platform::ByteReader in(client.inbox[type].at(0).bytes());
-        return readHeader(in).value().timestamp;
-    };
-    EXPECT_EQ(stampOf(MessageType::Ping), server::stamp());
-    EXPECT_EQ(stampOf(MessageType::Time), static_cast<uint16_t>(server::stamp() - 70000));
+    for (size_t pings = 1; pings <= 10; ++pings) {
+        clock::advance(80ms);
+        client.send(net_construct_ping(0));
+        until([&] { return client.inbox[MessageType::Ping].size() == pings; });
+        EXPECT_EQ(client.inbox[MessageType::Ping].back().timestamp(), server::stamp());
+    }
+    // It was sent 40 ms ago, by a clock that is 100 ms behind.
+    client.send(net_construct_time(static_cast<uint16_t>(server::stamp() - 140)));
+    pass();
+    EXPECT_THAT(client.take(MessageType::TimeOffset, net_process_time_offset_buf), ElementsAre(-100 + 40));
 }
 
 TEST_F(Relay, FollowsAnObjectFromCreationToDeletion)
 {
     BareClient& owner = join();
     BareClient& viewer = join();
+    pass();
+    pass(10ms);
     owner.create(3, at(1));
+    pass(10ms);
+    EXPECT_THAT(viewer.held, IsEmpty()); // its children may be on their way
     pass();
     ASSERT_TRUE(viewer.sees(owner, 3));
     EXPECT_THAT(owner.held, IsEmpty());

@@ -1,27 +1,17 @@
 // The stage and its bare clients.
 #include "tests/standins/server/stage.h"
 
+#include "tests/standins/server/loopback.h"
 #include "tests/support/fake_clock.h"
 
 namespace test {
-namespace {
-
-platform::Socket connectTo(uint16_t port)
-{
-    const platform::Socket socket = platform::openSocket(platform::SocketKind::Stream);
-    platform::setSocketOption(socket, platform::SocketOption::NoDelay, 1);
-    EXPECT_TRUE(platform::startConnecting(socket, {platform::loopbackAddress, port}));
-    return socket;
-}
-
-} // namespace
 
 kn_netmsg createMessage(uint32_t oid, const ClassContent& content, uint32_t type)
 {
     return net_construct_ocm(0, {.id = oid, .type = type, .status = IN_USE | ACTIVE, .content = content});
 }
 
-BareClient::BareClient(uint16_t port) : socket(connectTo(port)) {}
+BareClient::BareClient(uint16_t port) : socket(connectToLoopback(port)) {}
 
 void BareClient::sendBytes(std::span<const uint8_t> bytes)
 {

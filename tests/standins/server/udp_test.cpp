@@ -68,7 +68,7 @@ protected:
             sendUnit(socket, number, net_construct_time(0));
         until([&] {
             clock::advance(1ms);
-            return near.inbox[MessageType::Time].size() == 9;
+            return near.inbox[MessageType::TimeOffset].size() == 9;
         });
         near.inbox.clear();
     }
