@@ -1,0 +1,46 @@
+// Stands between one client and the server. TCP passes; datagrams are lost, doubled and reordered, each way.
+#pragma once
+
+#include "standins/server/socket.h"
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace test {
+
+class BadLine {
+public:
+    explicit BadLine(uint16_t serverPort);
+
+    // Where the client is to connect.
+    uint16_t port() const { return listener_.local().port; }
+
+    // From now on every datagram gets through.
+    void mend() { bad_ = false; }
+
+    struct Direction {
+        std::atomic<int> lost;
+        std::atomic<int> passed;
+        std::vector<uint8_t> partialMessage;
+        std::vector<uint8_t> delayedDatagram;
+    };
+
+    Direction up{};
+    Direction down{};
+
+private:
+    void run(const std::stop_token& stop);
+    void passStream(const server::OwnedSocket& from, const server::OwnedSocket& to, Direction& direction);
+    void passDatagrams();
+
+    uint16_t serverPort_;
+    uint16_t serverUdpPort_ = 0;
+    std::atomic<bool> bad_ = true;
+    std::mt19937 random_{1};
+    server::OwnedSocket listener_ = server::OwnedSocket::listening({platform::loopbackAddress, 0}).value();
+    server::OwnedSocket udp_ = server::OwnedSocket::datagram({platform::loopbackAddress, 0}).value();
+    std::jthread thread_;
+};
+
+} // namespace test

@@ -1,0 +1,75 @@
+// Logins that are refused and a server that dies. Both take their time, so they leave the UDP port to other tests.
+#include "tests/world/world.h"
+
+#include <thread>
+
+namespace test {
+namespace {
+
+class Parting : public World {
+protected:
+    Parting() : World(Udp::Withheld) {}
+
+    // Into area 3 or 4.
+    void logIn(Puppet& puppet, uint32_t expectedArea)
+    {
+        puppet.must("connect", port, 3, 4);
+        puppet.connected = true;
+        look();
+        EXPECT_EQ(puppet.area, expectedArea);
+    }
+};
+
+TEST_F(Parting, ALoginTakesTheFirstAreaWithRoomOrIsRefusedUntilThereIsOne)
+{
+    constexpr uint32_t maxUsers = 1;
+    Puppet& first = start(Host::Native, maxUsers);
+    Puppet& second = start(Host::Native, maxUsers);
+    Puppet& guest = start(Host::Guest, maxUsers);
+    logIn(first, 3);
+    logIn(second, 4);
+    EXPECT_EQ(guest.call("connect", port, 3, 4), VEVERR_AREA_FULL);
+
+    second.process.kill();
+    second.connected = false;
+    logIn(guest, 4);
+    guest.must("make", 1, VEV_TYPE(4, VEV_KIND_NEAR), 0, 0);
+    EXPECT_EQ(guest.call("area", 3), VEVERR_AREA_FULL);
+
+    first.process.kill();
+    first.connected = false;
+    UNTIL(guest.call("area", 3) == VEV_OK);
+}
+
+TEST_F(Parting, HostsOutliveTheServerAndEndCleanly)
+{
+    Puppet& guest = enter(start(Host::Guest), 1);
+    Puppet& peer = enter(start(Host::Native), 2);
+    UNTIL(guest.seen.size() == 2 && peer.seen.size() == 2);
+    server.kill();
+
+    // They go on sending into the void until they notice.
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while ((guest.connected || peer.connected) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        guest.call("move", 1, 4, 0, 0);
+        for (Puppet& puppet : puppets)
+            puppet.start("frame");
+        for (Puppet& puppet : puppets) {
+            const int result = puppet.finish();
+            if (puppet.connected && result == VEVERR_CONNECTION_LOST)
+                puppet.connected = false;
+            else
+                EXPECT_EQ(result, puppet.connected ? VEV_OK : VEVERR_NOT_CONNECTED);
+        }
+    }
+    for (Puppet& puppet : puppets) {
+        ASSERT_FALSE(puppet.connected);
+        EXPECT_EQ(puppet.call("connect", port, 1, 0), VEVERR_NO_SERVER);
+        puppet.start("quit");
+        EXPECT_EQ(puppet.process.wait(), 0);
+    }
+}
+
+} // namespace
+} // namespace test
