@@ -60,7 +60,8 @@ void takePayload(const NetObject& object, kn_data_part& payload, Sighting sighti
         if (sighting == Sighting::First && (flagsOf(*object.head) & VEV_FLAG_FORGET_CHAT) != 0)
             payload.size = payloadHeaderSize;
         platform::setFieldText(object.record->chat, platform::ByteReader(body()).text(body().size()));
-    } else if (kindOf(payload) == shareKind && sighting != Sighting::Unchanged) {
+    } else if (kindOf(payload) == shareKind) {
+        // At any sighting: the child may have come after its head, and the head may never change again.
         object.record->shareBlock = reinterpret_cast<uint32_t*>(body().data());
     }
 }
