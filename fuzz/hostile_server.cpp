@@ -24,6 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t udpPort = 200;
 
+uint8_t oidsDrawn = oidChoices;
+
 enum class Step { Message, RawBytes, Unit, RawDatagram, OfferUdp, Frame, Wait, Act, FailSends, Reconnect };
 
 // The steps that wipe out what has been built up are rare.
@@ -44,7 +46,7 @@ Bytes rawBytes(ByteReader& input)
 
 uint32_t anyOid(ByteReader& input)
 {
-    return input.u8() % oidChoices;
+    return input.u8() % oidsDrawn;
 }
 
 kn::DataBlock anyBlock(ByteReader& input)
@@ -209,6 +211,7 @@ struct Server {
 
 void playHostileServer(ByteReader& input, const Client& client)
 {
+    oidsDrawn = client.oids;
     Server server{input, client};
     test::sockets::onSend = [&server](auto bytes, bool isDatagram) { return server.hear(bytes, isDatagram); };
     // So that every wait comes to its end.

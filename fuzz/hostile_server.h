@@ -8,7 +8,7 @@
 
 namespace fuzz {
 
-// The server draws most of its oids from 0 to one below this, so give the client a table that is a little smaller.
+// Unless told otherwise, the server draws most of its oids from 0 to one below this.
 constexpr uint8_t oidChoices = 16;
 
 // What stands on the engine.
@@ -16,6 +16,7 @@ struct Client {
     std::function<void()> connect;                  // may fail
     std::function<void()> runFrame;                 // does nothing without a connection
     std::function<void(platform::ByteReader&)> act; // one call of its own, chosen by the next bytes
+    uint8_t oids = oidChoices;                      // a little more than the client's table has
 };
 
 // Connects the client, and then takes the input as a series of steps: bytes and datagrams from the server, time that
