@@ -241,7 +241,8 @@ int32_t VEV_CALL VEVDisconnect(void);
 /* Call it once a frame, and then both enumerations. It takes in what the server has sent, which runs the event and
  * voice callbacks, and gives the session time in milliseconds: the same for all clients, 16 bits wide until the session
  * manager has been heard, and 0 in a frame that met trouble. VEVERR_NOT_CONNECTED; VEVERR_CONNECTION_LOST when the
- * server closes the connection or has been silent for about 14 s, after disconnecting as VEVDisconnect does. */
+ * server closes the connection or has been silent for about 14 s, after disconnecting as VEVDisconnect does
+ * (lvnet10 returns at once, and leaves its socket open until the next VEVConnect or VEVRelease). */
 int32_t VEV_CALL VEVUpdate(uint32_t* time);
 
 /* Moves the client and its main object to another area, giving up its locks. VEVERR_FAILED without a connection or a

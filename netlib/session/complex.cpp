@@ -34,8 +34,7 @@ void freeAll(List& list)
 
 bool isInSight(const kn_object& object)
 {
-    const uint32_t type = object.hdr.type;
-    return level.seesOtherAreas || type == VEV_TYPE_GLOBAL || type / typesPerArea == session.area;
+    return level.seesOtherAreas || object.hdr.type == VEV_TYPE_GLOBAL || object.hdr.type / typesPerArea == session.area;
 }
 
 } // namespace

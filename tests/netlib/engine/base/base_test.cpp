@@ -1,6 +1,7 @@
 // Lists, pools, the id factory and the output channels.
 #include "netlib/engine/base/id_factory.h"
 #include "netlib/engine/base/output.h"
+#include "netlib/engine/wire/filter_slots.h"
 #include "tests/support/fake_heap.h"
 #include "tests/support/files.h"
 
@@ -104,6 +105,22 @@ TEST(Pools, RunDryAloudOnceAndTakeEachBufferBackOnce)
         EXPECT_EQ(test::heap::liveBlocks(), blocks - 2);
     });
     EXPECT_EQ(printed, "rerunning init_string_bufs not allowed.\nout of string buffers.\n|");
+}
+
+TEST(Pools, LendFilterTemplatesToOneClientAfterAnother)
+{
+    filterTemplatePool().init(3);
+    const FilterTemplates two{{{{.type = 1}, {.type = 2}}}, 2};
+    FilterSlots first{};
+    FilterSlots second{};
+    EXPECT_EQ(storeFilterTemplates(first, two), KN_OK);
+    EXPECT_EQ(storeFilterTemplates(first, two), KN_OK);
+    EXPECT_EQ(storeFilterTemplates(second, two), KN_NO_FREE_BUFS);
+    EXPECT_EQ(storeFilterTemplates(first, {}), KN_OK);
+    EXPECT_THAT(first, Each(nullptr));
+    ASSERT_EQ(storeFilterTemplates(second, two), KN_OK);
+    EXPECT_EQ(second[1]->filter.type, 2u);
+    storeFilterTemplates(second, {});
 }
 
 TEST(Output, GoesWhereTheSettingsSay)
