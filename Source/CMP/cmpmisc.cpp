@@ -32,14 +32,17 @@ ReadWindow padWithSilence(ZelInstance& instance, uint32_t size, uint32_t offset,
 // The frames are written beyond the output's fill and never counted.
 Status encodeAndDrop(ZelInstance& instance, ReadWindow& in)
 {
-    const WriteWindow start = outputGetWindow(*instance.output);
     for (;;) {
+        const WriteWindow start = outputGetWindow(*instance.output);
         WriteWindow out = start;
         const Status status = cmpEncodeWindow(instance, in, out, true);
         if (status != ZPKERR_NEED_OUTPUT)
             return status == ZPKERR_NEED_INPUT ? ZPK_OK : status;
-        if (isHostBuffer(instance.block->dwOutputType) || out.position == start.position)
-            return ZPKERR_OUTPUT_FULL;
+        // A module's own buffer is simply used again. The host's cannot be flushed, and so is reported as full.
+        if (isHostBuffer(instance.block->dwOutputType) || out.position == start.position) {
+            if (const Status flushed = pipelineFlush(instance))
+                return flushed;
+        }
     }
 }
 
@@ -71,16 +74,16 @@ Status cmpmiscFinishFileInput(ZelInstance& instance)
     if (!isBracketed(*instance.block))
         return ZPK_OK;
     const FrameBudget budget = invawsndFrameBudget(instance);
-    if (budget.primingBytes == 0 && budget.silenceBytes == 0)
+    if (budget.primingBytes == 0)
         return ZPK_OK;
 
     const uint32_t speechBytes = budget.primingBytes - budget.silenceBytes;
-    if (budget.silenceBytes > budget.primingBytes || speechBytes > unreadBytes(inputGetReadWindow(*instance.input)))
+    if (speechBytes > unreadBytes(inputGetReadWindow(*instance.input)))
         return errRaiseForInstance(ZPKERR_INPUT_TOO_SMALL, budget.primingBytes, &instance);
     ReadWindow leadIn = padWithSilence(instance, budget.primingBytes, budget.silenceBytes, speechBytes);
 
     // With this head start the converter answers every block with a frame.
-    for (uint32_t left = instance.converter != nullptr ? budget.preloadFrames : 0; left != 0;) {
+    for (uint32_t left = budget.preloadFrames; left != 0;) {
         const uint32_t frames = std::min(left, cmpBlockLength(instance));
         cmpTakeBlock(instance, leadIn, frames);
         left -= frames;

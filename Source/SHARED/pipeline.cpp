@@ -101,6 +101,11 @@ Status refill(ZelInstance& instance)
     return instance.inputModule(instance.block, MODULE_REFILL);
 }
 
+Status closeOutput(ZelInstance& instance)
+{
+    return instance.output != nullptr ? instance.outputModule(instance.block, MODULE_CLOSE) : ZPK_OK;
+}
+
 Status allocateSamples(ZelInstance& instance, Owned<int16_t[]>& buffer, uint32_t samples, Status failure)
 {
     if (allocate(instance.memory, buffer, samples) != ZPK_OK)
@@ -135,8 +140,10 @@ Status pipelineOpenOutput(ZelInstance& instance, ModuleFunction module, RequestM
     if (!outputPositionFits(block))
         return ZPKERR_OUTPUT_SIZE;
     instance.outputModule = module;
-    if (const Status status = module(&block, MODULE_OPEN))
+    if (const Status status = module(&block, MODULE_OPEN)) {
+        closeOutput(instance); // so that no later call runs frames into an output that is half open
         return status;
+    }
     instance.output->keepHeader = mode == RequestMode::Piecewise;
     return ZPK_OK;
 }
@@ -192,7 +199,7 @@ void pipelineCloseInput(ZelInstance& instance)
 
 Status pipelineRelease(ZelInstance& instance, uint32_t endStatus)
 {
-    const Status closed = instance.output != nullptr ? instance.outputModule(instance.block, MODULE_CLOSE) : ZPK_OK;
+    const Status closed = closeOutput(instance);
     pipelineCloseInput(instance);
     encoderDestroy(instance);
     decoderDestroy(instance);
