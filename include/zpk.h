@@ -143,8 +143,9 @@ uint16_t ZPK_CALL GetCodecClassIDFromCodec4CC(ZPK_SYSTEM_HANDLE hSystem, uint32_
 #define ZELTYPE_LOCATION_BUFFER 0x200u   /* an address; coded frames need a size below 65534 bytes */
 #define ZELTYPE_LOCATION_SOUND 0x400u    /* the default sound device; there is no location */
 #define ZELTYPE_LOCATION_FUNCTION 0x800u /* a ZelStreamFunction; WAV or raw only */
-#define ZELTYPE_LOCATION_STREAM 0x1100u  /* raw coded frames in buffers, the first with a header that names the class  \
-                                          */
+#define ZELTYPE_LOCATION_STREAM                                                                                        \
+    0x1100u /* raw coded frames in buffers, the first with a header that names the class                               \
+             */
 #define ZELTYPE_LOCATION_MASK 0xFF00u
 
 /* An input file or buffer without a format is recognised by its first bytes, and its type word is then completed. */
@@ -193,7 +194,9 @@ enum {
 typedef uint16_t(ZPK_CALL* ZelStatusCallback)(uint32_t dwReserved, uint32_t dwStatus, SONDREL_DATA* lpSondrelData);
 
 enum {
-    ZELSTREAM_OPEN = 40, /* an input function delivers its first bytes, which hold the whole header */
+    /* An input function delivers its first bytes, which hold the whole header. An output function is shown the header,
+     * and either takes it and sets dwLength to 0, or leaves it to come with the first write. */
+    ZELSTREAM_OPEN = 40,
     ZELSTREAM_READ = 41,
     ZELSTREAM_WRITE = 42,
     ZELSTREAM_CLOSE = 43

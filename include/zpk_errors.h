@@ -126,8 +126,8 @@
 #define ZPKERR_BAD_ZEL_HEADER ((uint16_t)307)
 #define ZPKERR_ZEL_HEADER_ID ((uint16_t)308)
 #define ZPKERR_UNKNOWN_CODEC ((uint16_t)310)
-#define ZPKERR_WRITE_HEADER ((uint16_t)311)
-#define ZPKERR_REWRITE_HEADER ((uint16_t)312)
+#define ZPKERR_WRITE_HEADER ((uint16_t)311)   /* the last output buffer is inaccessible */
+#define ZPKERR_REWRITE_HEADER ((uint16_t)312) /* the last output buffer is not the one with the header */
 
 /* Memory. The secondary code is the number of bytes asked for. */
 #define ZPKERR_ALLOC_PLAY_BUFFER ((uint16_t)401)

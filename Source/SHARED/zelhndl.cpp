@@ -34,9 +34,10 @@ Status zelInstanceCreate(SONDREL_DATA& block, ZelInstance*& out)
         return status;
     System& system = *systemOf(block.hZPK);
 
+    constexpr uint32_t nominalSize = 120; // the secondary code, the same on every platform
     Owned<ZelInstance> instance;
     if (allocate(system.memory, instance) != ZPK_OK)
-        return errRaise(ZPKERR_ALLOC_INSTANCE, sizeof(ZelInstance), &system.errors);
+        return errRaise(ZPKERR_ALLOC_INSTANCE, nominalSize, &system.errors);
     instance->block = &block;
     instance->statusCallback = block.lpStatusCallback;
     instance->tables = system.tables;

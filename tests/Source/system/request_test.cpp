@@ -124,7 +124,7 @@ TEST_F(Instance, RecordsItsOwnAllocationFailureInTheSystem)
     block.hZPK = handle;
     test::memory::failAfter(0);
     EXPECT_EQ(zelInstanceCreate(block, instance), 435);
-    EXPECT_EQ(system().errors.code, 435);
+    EXPECT_THAT(system().errors, FieldsAre(435, 120, testing::StrEq("SHARED/zelhndl"), testing::_));
     EXPECT_EQ(+block.hZelInstance, nullptr);
 }
 
