@@ -14,4 +14,9 @@ void* resizeBlock(void* block, size_t size);
 // Releasing null succeeds.
 bool releaseBlock(void* block);
 
+// For a std::unique_ptr that owns a block of plain data.
+struct BlockDeleter {
+    void operator()(void* block) const { releaseBlock(block); }
+};
+
 } // namespace platform

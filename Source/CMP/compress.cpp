@@ -7,6 +7,7 @@
 #include "Source/SHARED/invawsnd.h"
 #include "Source/SHARED/outvawp.h"
 #include "Source/SHARED/pcm_convert.h"
+#include "Source/SHARED/soundin.h"
 
 #include <algorithm>
 
@@ -26,6 +27,9 @@ constexpr ModuleChoice inputModules[] = {
     {raw | buffer, invawsndCommand},
     {aiff | file, invawsndCommand},
     {aiff | buffer, invawsndCommand},
+    {sound, soundinEntry},
+    {wave | sound, soundinEntry},
+    {raw | sound, soundinEntry},
     {wave | function, funcinEntry},
     {raw | function, funcinEntry},
 };
@@ -253,8 +257,15 @@ Status cmpSetup(SONDREL_DATA* block, ZelInstance*& instance, RequestMode mode)
     return cmpmiscFinishFileInput(*instance);
 }
 
+Status cmpStartRecord(ZelInstance& instance)
+{
+    return instance.inputModule(instance.block, MODULE_REFILL);
+}
+
 Status cmpRun(ZelInstance& instance)
 {
+    if (recordsSound(*instance.block))
+        return errRaiseForInstance(ZPKERR_INPUT_TYPE, instance.block->dwInputType, &instance);
     return pipelineRun(instance, cmpEncodeFrames);
 }
 

@@ -27,6 +27,9 @@ const int16_t* cmpTakeBlock(ZelInstance& instance, ReadWindow& in, uint32_t fram
 // The sample frames of input that make a block.
 uint32_t cmpBlockLength(const ZelInstance& instance);
 
+// Opens the sound device of a request set up in RequestMode::Sound. The record window does the rest.
+Status cmpStartRecord(ZelInstance& instance);
+
 // Frees the instance whatever happens. Fails if the last frames could not be encoded or the output not completed.
 Status cmpTeardown(ZelInstance& instance);
 

@@ -2,6 +2,7 @@
 #include "Source/DCMP/dcmpress.h"
 
 #include "Source/DCMP/decoder.h"
+#include "Source/DCMP/playproc.h"
 #include "Source/SHARED/funcio.h"
 #include "Source/SHARED/invawsnd.h"
 #include "Source/SHARED/outvawp.h"
@@ -34,6 +35,8 @@ constexpr ModuleChoice inputModules[] = {
 };
 
 constexpr ModuleChoice outputModules[] = {
+    {sound, soundoutEntry},
+    {wave | sound, soundoutEntry},
     {wave | file, outvawpEntry},
     {wave | buffer, outvawpEntry},
     {raw | file, outvawpEntry},
@@ -238,8 +241,16 @@ Status dcmpDecodeFrames(ZelInstance& instance)
     return pipelineStep(instance, decodeWindow);
 }
 
+Status dcmpStartPlay(ZelInstance& instance)
+{
+    if (!playsSound(*instance.block))
+        return errRaiseForInstance(ZPKERR_OUTPUT_NOT_SOUND, instance.block->dwOutputType, &instance);
+    return soundoutEntry(instance.block, MODULE_FLUSH);
+}
+
 Status dcmpTeardown(ZelInstance& instance)
 {
+    playStop(instance);
     return pipelineRelease(instance, playsSound(*instance.block) ? ZELSTATUS_PLAY_END : ZELSTATUS_DECOMPRESS_END);
 }
 

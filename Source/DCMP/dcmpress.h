@@ -20,6 +20,9 @@ Status dcmpRun(ZelInstance& instance);
 // Ends with the signal that it needs input or room, or with a failure.
 Status dcmpDecodeFrames(ZelInstance& instance);
 
+// Fills the first buffers and opens the sound device. The play window does the rest.
+Status dcmpStartPlay(ZelInstance& instance);
+
 // Frees the instance whatever happens. Fails if the output could not be completed.
 Status dcmpTeardown(ZelInstance& instance);
 

@@ -43,11 +43,7 @@ struct WriteWindow {
 struct EmbeddedMimeon {
     static constexpr uint32_t minimumRoom = 1024;
 
-    struct Release {
-        void operator()(uint8_t* block) const { platform::releaseBlock(block); }
-    };
-
-    std::unique_ptr<uint8_t, Release> data; // null if there is none
+    std::unique_ptr<uint8_t, platform::BlockDeleter> data; // null if there is none
     uint32_t size;
 };
 

@@ -199,7 +199,13 @@ void pipelineCloseInput(ZelInstance& instance)
 
 Status pipelineRelease(ZelInstance& instance, uint32_t endStatus)
 {
+    const bool wasDone = instance.output != nullptr && instance.output->done;
     const Status closed = closeOutput(instance);
+    // A recording ends inside a window message, with no call to return a failure from.
+    if (closed != ZPK_OK && wasDone && endStatus == ZELSTATUS_RECORD_END) {
+        errRaiseForInstance(ZPKERR_RECORDING, closed, &instance);
+        notifyStatus(instance, ZELSTATUS_RECORD_ERROR);
+    }
     pipelineCloseInput(instance);
     encoderDestroy(instance);
     decoderDestroy(instance);

@@ -15,12 +15,8 @@ namespace {
 constexpr size_t lanes = 4;
 using Vector = float __attribute__((vector_size(lanes * sizeof(float))));
 
-struct BlockDeleter {
-    void operator()(void* block) const { platform::releaseBlock(block); }
-};
-
 template <typename T>
-using Block = std::unique_ptr<T[], BlockDeleter>;
+using Block = std::unique_ptr<T[], platform::BlockDeleter>;
 
 // Zero-filled, or null.
 template <typename T>

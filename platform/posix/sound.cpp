@@ -94,7 +94,7 @@ void transfer(Stream& stream)
         const Frames frames = stream.framesIn(*header);
         while (offset < frames) {
             uint8_t* data = header->data + offset * stream.format.frameBytes();
-            const auto wanted = static_cast<snd_pcm_uframes_t>(frames - offset);
+            const auto wanted = static_cast<snd_pcm_uframes_t>(std::min(frames - offset, stream.ringFrames));
             const Frames count = recovering(stream, [&] {
                 return stream.playing ? snd_pcm_writei(stream.pcm, data, wanted)
                                       : snd_pcm_readi(stream.pcm, data, wanted);
