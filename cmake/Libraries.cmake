@@ -54,18 +54,29 @@ function(export_only target list)
         if(mark STREQUAL "decorated")
             set(name "_${symbol}")
         endif()
-        string(APPEND definitions "    ${symbol}")
+        set(number "")
         if(NOT ordinal STREQUAL "-")
-            string(APPEND definitions " @${ordinal}")
+            set(number " @${ordinal}")
         endif()
-        # The name after == goes into the export table, and the import library maps the compiler's symbol to it.
-        string(APPEND definitions " == \"${name}\"\n")
+        string(APPEND export_lines "    \"${name}\"=${symbol}${number}\n")
+        string(APPEND import_lines "    ${symbol}${number} == \"${name}\"\n")
     endforeach()
 
     if(WIN32)
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
-        file(GENERATE OUTPUT ${script} CONTENT "EXPORTS\n${definitions}")
+        file(GENERATE OUTPUT ${script} CONTENT "EXPORTS\n${export_lines}")
         target_link_options(${target} PRIVATE ${script} LINKER:--disable-stdcall-fixup)
+
+        # The import library, which maps the compiler's symbols to those names, is made apart. The linker could do both
+        # from the second form, but would then sort the DLL's names by symbol, and the loader's search would miss some.
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "SHARED_LIBRARY")
+            set(import_script ${CMAKE_CURRENT_BINARY_DIR}/${target}.imports.def)
+            file(GENERATE OUTPUT ${import_script} CONTENT "EXPORTS\n${import_lines}")
+            add_custom_command(TARGET ${target} POST_BUILD VERBATIM
+                COMMAND ${CMAKE_DLLTOOL} --input-def ${import_script} --dllname $<TARGET_FILE_NAME:${target}>
+                        --output-lib $<TARGET_LINKER_FILE:${target}> --temp-prefix ${target})
+        endif()
     else()
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
         file(GENERATE OUTPUT ${script} CONTENT "{\n  global:\n${globals}  local: *;\n};\n")

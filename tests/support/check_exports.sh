@@ -17,6 +17,10 @@ if "$objdump" -f "$library" | grep -q 'file format pei-i386'; then
                  /^\[Ordinal\/Name Pointer\] Table/ { inside = 1; next }
                  inside && NF == 0 { inside = 0 }
                  inside { gsub(/[][]/, " "); print $1 + base, $2 }' <<<"$headers")
+    if ! sort --check --key=2 <<<"$found"; then
+        echo "$library does not have its names in order, and the loader finds them by a binary search"
+        exit 1
+    fi
     if grep 'DLL Name:' <<<"$headers" | grep -viE ' (kernel32|user32|winmm|wsock32|msvcrt)\.dll$'; then
         echo "$library imports from the DLLs above, which are not the system's"
         exit 1
