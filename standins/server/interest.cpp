@@ -130,8 +130,8 @@ void refreshView(World& world, const Families& families, Client& client)
     const Wanted wanted(world, families, client);
     withdrawUnwanted(client.view, wanted);
     for (const WorldId id : wanted.inOrder()) {
-        if (!client.link.congested())
-            client.view.announce(*world.object(id));
+        if (client.link.congested() || client.view.announce(*world.object(id)) == nullptr)
+            break;
     }
     const Time restedSince = now() - restingTime;
     for (const auto& [id, replica] : client.view.replicas()) {

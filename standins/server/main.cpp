@@ -61,7 +61,7 @@ int main(int count, char** values)
         std::fputs(usage, stderr);
         return usageError;
     }
-    auto listener = server::OwnedSocket::listening(options->local);
+    auto listener = platform::startSockets() ? server::OwnedSocket::listening(options->local) : std::nullopt;
     if (!listener) {
         std::perror("world-server: cannot listen");
         return EXIT_FAILURE;

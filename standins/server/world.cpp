@@ -46,7 +46,7 @@ Client& World::join(Link& link, const ClientAnnouncement& announcement)
 void World::leave(Client& client)
 {
     const auto departed = clients_.extract(client.id);
-    for (const auto& [id, replica] : client.view.replicas()) {
+    for (const auto& [id, replica] : departed.mapped().view.replicas()) {
         if (replica.own)
             remove(id);
     }

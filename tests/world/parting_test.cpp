@@ -20,6 +20,26 @@ protected:
     }
 };
 
+TEST_F(Parting, ASecondServerRefusesBadArgumentsAndAPortInUse)
+{
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"--help"}, 0},
+        {{}, 2},
+        {{"--port"}, 2},
+        {{"--port", "65536"}, 2},
+        {{"--port", "0", "--address", "somewhere"}, 2},
+        {{"--port", std::to_string(port)}, 1},
+    };
+    for (auto [command, exitCode] : cases) {
+        command.insert(command.begin(), TEST_BIN_DIR "/world-server");
+        EXPECT_EQ(platform::ChildProcess(command).wait(), exitCode) << testing::PrintToString(command);
+    }
+    // The first listens on 127.0.0.1 alone, so the port is free on any other address.
+    platform::ChildProcess other(
+        {TEST_BIN_DIR "/world-server", "--port", std::to_string(port), "--address", "127.0.0.2"});
+    EXPECT_EQ(other.readLine(60s), std::to_string(port));
+}
+
 TEST_F(Parting, ALoginTakesTheFirstAreaWithRoomOrIsRefusedUntilThereIsOne)
 {
     constexpr uint32_t maxUsers = 1;
