@@ -51,6 +51,8 @@ void BadLine::passStream(const OwnedSocket& from, const OwnedSocket& to, Directi
         if (message->type() == kn::MessageType::UdpPort) {
             if (&direction == &down)
                 serverUdpPort_ = kn::net_process_udp_port_num_buf(server::bodyOf(*message)).value();
+            else
+                carriesUdp_ = true;
             message = kn::net_construct_udp_port_num(0, &direction == &down ? udp_.local().port : serverUdpPort_);
         }
         for (auto rest = message->bytes(); !rest.empty();)

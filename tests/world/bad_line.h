@@ -16,6 +16,9 @@ public:
     // Where the client is to connect.
     uint16_t port() const { return listener_.local().port; }
 
+    // Whether the client has taken up the offer of UDP.
+    bool carriesUdp() const { return carriesUdp_; }
+
     // From now on every datagram gets through.
     void mend() { bad_ = false; }
 
@@ -36,6 +39,7 @@ private:
 
     uint16_t serverPort_;
     uint16_t serverUdpPort_ = 0;
+    std::atomic<bool> carriesUdp_ = false;
     std::atomic<bool> bad_ = true;
     std::mt19937 random_{1};
     server::OwnedSocket listener_ = server::OwnedSocket::listening({platform::loopbackAddress, 0}).value();

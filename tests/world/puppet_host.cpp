@@ -88,10 +88,10 @@ void onVoice(const ZelFrame* frame)
 int32_t create(uint32_t maxUsers)
 {
     VEVInitData init{.scale = 4,
-                     .sharedObjectCount = 2,
+                     .sharedObjectCount = 24,
                      .perUserObjectCount = 2,
                      .maxUsers = maxUsers,
-                     .maxEvents = 100,
+                     .maxEvents = 8,
                      .tcpBufferKB = VEV_DEFAULT_TCP_BUFFER_KB,
                      .maxVoiceStreams = 2,
                      .voiceCodecId = 7};

@@ -10,7 +10,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t hostCount = 32;
-constexpr uint32_t propNumbers = 100; // a host's main object has its number, and its prop that much more
+constexpr uint32_t propNumbers = 100; // a host's main object has its number, and its props multiples of this more
+constexpr uint32_t busiestHostsProps = 24;
 constexpr auto framePeriod = 50ms;
 
 class Soak : public World {
@@ -19,6 +20,8 @@ protected:
     {
         Puppet& unlucky = start(Host::Guest, hostCount);
         unlucky.must("connect", line.port(), 1, 0);
+        unlucky.connected = true;
+        UNTIL(line.carriesUdp()); // before another host can take the port
         while (puppets.size() < hostCount)
             start(Host::Native, hostCount).start("connect", port, 1, 0);
         uint32_t number = 0;
@@ -51,7 +54,7 @@ protected:
     void act(Puppet& puppet, uint32_t number)
     {
         Looks& looks = truth[number];
-        switch (below(number == 1 ? 8 : 100)) {
+        switch (below(number == 1 ? 8 : 150)) {
         case 0:
             looks.chat = "chat " + std::to_string(random());
             return puppet.must("chat", number, ":" + looks.chat);
@@ -67,8 +70,10 @@ protected:
             looks.childLook = static_cast<int>(below(256));
             return;
         case 4:
-            return toggleProp(puppet, number + propNumbers);
         case 5:
+        case 6:
+            return toggleProp(puppet, number + propNumbers * (1 + below(number == 1 ? busiestHostsProps : 1)));
+        case 7:
             return puppet.must("event", 8, below(256), farType, 0);
         }
     }
