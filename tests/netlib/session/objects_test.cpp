@@ -102,6 +102,20 @@ TEST_F(Session, NamesObjectsAndFailsCleanly)
     EXPECT_EQ(lastError(), "Fatal: kn_new_named_object returned error (not KN_NAME_TAKEN).\nSection VEVCreat");
 }
 
+TEST_F(Session, FindsAShareBlockThatArrivesAfterItsObject)
+{
+    enter();
+    say(creation(other, nearType, RealState{.orient_type = 60}));
+    look();
+    say(creation(otherShare, nearType, DataBlock::of(hex("00 02 2a") + Bytes(31))));
+    say(net_construct_child_update(0, {other, ChildChange::DtList, 0, {{otherShare}, 1}}));
+    look();
+    uint32_t* values = nullptr;
+    EXPECT_EQ(VEVGetShareBlock(other, &values), VEV_OK);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(*reinterpret_cast<uint8_t*>(values), 0x2A);
+}
+
 TEST_F(Session, SendsChatAtOnceAndSharesWithTheNextUpdate)
 {
     enter();
