@@ -52,6 +52,16 @@ Amplitudes residualAmplitudes(const BandPower& speech, const Lpc& lpc, float fun
     return amplitudes;
 }
 
+// On the parabola through the three nearest bins: straight lines would draw every peak onto a bin.
+float interpolate(const Spectrum& spectrum, float place)
+{
+    const int bin = static_cast<int>(place - 0.5F) + 1;
+    const float offset = place - static_cast<float>(bin);
+    const float rise = spectrum[bin] - spectrum[bin - 1];
+    const float fall = spectrum[bin] - spectrum[bin + 1];
+    return spectrum[bin] + offset * (rise - fall - offset * (rise + fall)) / 2;
+}
+
 // The period, within a few per cent of an estimate, whose harmonics stand highest in the spectrum.
 float refinePitch(const float* centre, float estimate)
 {
@@ -70,11 +80,8 @@ float refinePitch(const float* centre, float estimate)
         const float period = estimate * (1 + step * static_cast<float>(i));
         const float spacing = 2 * pi / period / binWidth;
         float sum = 0;
-        for (int k = 1; k <= harmonics; ++k) {
-            const float place = spacing * static_cast<float>(k);
-            const int bin = static_cast<int>(place);
-            sum += mix(spectrum[bin], spectrum[bin + 1], place - static_cast<float>(bin));
-        }
+        for (int k = 1; k <= harmonics; ++k)
+            sum += interpolate(spectrum, spacing * static_cast<float>(k));
         if (sum > bestSum) {
             bestSum = sum;
             best = period;

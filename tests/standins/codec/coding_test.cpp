@@ -126,7 +126,7 @@ TEST(Coding, KeepsThePitchLevelAndResonanceOfAnyVoice)
 {
     const struct {
         double pitch, resonance;
-    } voices[] = {{52, 500}, {70, 700}, {100, 300}, {150, 1500}, {220, 440}, {290, 870}, {395, 800}};
+    } voices[] = {{52, 500}, {70, 700}, {100, 100}, {100, 300}, {150, 1500}, {220, 440}, {290, 870}, {395, 800}};
     for (const auto& voice : voices) {
         SCOPED_TRACE(voice.pitch);
         // What comes first must not hold the pitch in the wrong octave.
