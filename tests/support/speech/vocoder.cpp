@@ -6,28 +6,27 @@
 #include <stdexcept>
 
 namespace test {
-namespace {
 
-VocoderServices load()
+ServiceList loadServices(const std::string& plugin)
 {
-    platform::Module* module = platform::loadModule(TEST_BIN_DIR "/vocoder.sdx");
+    platform::Module* module = platform::loadModule((TEST_BIN_DIR "/" + plugin).c_str());
     if (module == nullptr)
-        throw std::runtime_error("vocoder.sdx does not load");
+        throw std::runtime_error(plugin + " does not load");
     const auto query = reinterpret_cast<decltype(&ZuvodaQuery)>(platform::findEntryPoint(module, "ZuvodaQuery"));
     uint32_t version = 0;
     uint16_t count = 0;
     ServiceList list = nullptr;
-    if (query(ZPR_INTERFACE_VERSION, &version, &count, &list) != ZPR_OK || count != 3)
-        throw std::runtime_error("vocoder.sdx does not offer its services");
-    return {*reinterpret_cast<const CodecDescriptor*>(list[0]), *reinterpret_cast<const CodecDescriptor*>(list[1]),
-            *reinterpret_cast<const VadDescriptor*>(list[2])};
+    if (query(ZPR_INTERFACE_VERSION, &version, &count, &list) != ZPR_OK)
+        throw std::runtime_error(plugin + " does not offer its services");
+    return list;
 }
-
-} // namespace
 
 const VocoderServices& vocoder()
 {
-    static const VocoderServices services = load();
+    static const ServiceList list = loadServices("vocoder.sdx");
+    static const VocoderServices services{*reinterpret_cast<const CodecDescriptor*>(list[0]),
+                                          *reinterpret_cast<const CodecDescriptor*>(list[1]),
+                                          *reinterpret_cast<const VadDescriptor*>(list[2])};
     return services;
 }
 

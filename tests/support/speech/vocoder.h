@@ -21,7 +21,9 @@ struct VocoderServices {
     const VadDescriptor& vad;
 };
 
-// The plug-in stays loaded from the first call on.
+// The services of a delivered plug-in, such as "vocoder.sdx", which then stays loaded.
+ServiceList loadServices(const std::string& plugin);
+
 const VocoderServices& vocoder();
 
 class VocoderContext {
