@@ -1,0 +1,74 @@
+/* What the speech examples share: starting the toolkit, and reporting its failures. */
+#ifndef SPEECH_HOST_H
+#define SPEECH_HOST_H
+
+#include <zpk.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+enum { ExitUsage = 2 };
+
+typedef struct Toolkit {
+    ZPK_SYSTEM_HANDLE system;
+    uint16_t classCount;
+} Toolkit;
+
+/* Says whether a call succeeded. If not, prints the library's own texts: for the user, then for the developer. */
+static inline int succeeded(const char* subject, uint16_t code, uint32_t secondary)
+{
+    char text[ZPK_ERROR_TEXT_SIZE];
+    if (code == ZPK_OK)
+        return 1;
+    if (qsUserStringFromError(code, secondary, text) > 0)
+        fprintf(stderr, "%s: %s\n", subject, text);
+    if (qsGetStringFromError(code, secondary, text) > 0)
+        fprintf(stderr, "  %s\n", text);
+    return 0;
+}
+
+static inline int startToolkit(Toolkit* toolkit)
+{
+    ZPK_SYSTEM_ENVIRONMENT environment;
+    ZPK_SYSTEM_PREPARE(&environment);
+#ifdef _WIN32
+    /* On Windows the toolkit looks only in the system's folders by itself, and our plug-ins lie beside the program. */
+    char folder[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, folder, MAX_PATH - 1);
+    char* separator = strrchr(folder, '\\');
+    if (separator != NULL) {
+        *separator = '\0';
+        environment.lpPathToPluginsFolder = folder;
+    }
+#endif
+    const uint16_t code = zpkSystemInitialize(&toolkit->system, &environment);
+    toolkit->classCount = environment.wNumCodecClasses;
+    return succeeded("start-up", code, 0);
+}
+
+/* The class with that id, or the first one if the id is 0. */
+static inline int findCodec(const Toolkit* toolkit, uint32_t classId, ZPK_CODEC_CLASS* codec)
+{
+    for (uint16_t index = 0; index < toolkit->classCount; ++index) {
+        if (!succeeded("codec", zpkCodecGetClassInfo(toolkit->system, index, codec), 0))
+            return 0;
+        if (classId == 0 || codec->dwClassID == classId)
+            return 1;
+    }
+    fputs(classId == 0 ? "No codec plug-in is installed.\n" : "That codec is not installed.\n", stderr);
+    return 0;
+}
+
+/* Says whether the whole text is a number. */
+static inline int parseNumber(const char* text, double* number)
+{
+    char* end = NULL;
+    *number = strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+#endif
