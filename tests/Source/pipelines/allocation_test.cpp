@@ -1,10 +1,12 @@
-// Requests and memory: each allocation may fail, nothing leaks, and frames cost none.
+// Requests and memory: each allocation may fail, nothing leaks, and frames cost no allocation and no probe.
 #include "tests/support/fake_heap.h"
 #include "tests/support/fake_memory.h"
+#include "tests/support/fake_probe.h"
 #include "tests/support/toolkit.h"
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <set>
 
 namespace test {
@@ -141,17 +143,17 @@ TEST_F(Allocations, EachMayFailWithoutALeakALeftoverFileOrAWrongResult)
     }
 }
 
-TEST_F(Allocations, FramesTakeNone)
+TEST_F(Allocations, FramesTakeNoneAndProbeNoPointer)
 {
     for (const Job& job : {jobs[0], jobs[3]}) {
-        const auto allocationsFor = [&](size_t frames) {
+        const auto costOf = [&](size_t frames) {
             Request request(*system);
             describe(request, job.from, job.to, frames);
-            const size_t before = memory::allocations() + heap::allocations();
+            const size_t before = memory::allocations() + heap::allocations() + probe::calls();
             EXPECT_EQ(job.call(&request), ZPK_OK);
-            return memory::allocations() + heap::allocations() - before;
+            return memory::allocations() + heap::allocations() + probe::calls() - before;
         };
-        EXPECT_EQ(allocationsFor(100), allocationsFor(2));
+        EXPECT_EQ(costOf(100), costOf(2));
     }
 }
 
