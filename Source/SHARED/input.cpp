@@ -67,7 +67,7 @@ ReadWindow& inputGetReadWindow(InputVars& input)
     window.end = std::max(input.validEnd, input.position);
 
     const uint64_t promised = bytesPromised(input);
-    if (!input.flushMode && window.end - window.position > promised) {
+    if (window.end - window.position > promised) {
         window.end = window.position + static_cast<uint32_t>(promised);
         input.lastBlock = true;
     }

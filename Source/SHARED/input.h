@@ -59,7 +59,6 @@ struct InputVars {
     uint32_t validEnd;
     uint32_t position;
     bool lastBlock;
-    bool flushMode; // while a compression encodes its last, partial frame
 
     // The input as a whole.
     uint32_t headerBytes;

@@ -185,8 +185,7 @@ FrameBudget invawsndFrameBudget(const ZelInstance& instance)
     return {.drainBytes = framesFor(codec.primingFrames + 1U) * frameBytes,
             .primingBytes = priming * frameBytes,
             .silenceBytes = silence * frameBytes,
-            .preloadFrames = preload,
-            .preloadBytes = preload * frameBytes};
+            .preloadFrames = preload};
 }
 
 } // namespace zpk

@@ -19,7 +19,6 @@ struct FrameBudget {
     uint32_t primingBytes;  // make k coded frames
     uint32_t silenceBytes;  // d samples, at the input's rate
     uint32_t preloadFrames; // go into the converter before its first block
-    uint32_t preloadBytes;
 };
 
 // For an instance with an input and an encoder.
