@@ -1,0 +1,86 @@
+// The conversation with a host's stream functions.
+#include "tests/Source/containers/layout.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+// What a function does with a message: its result, and the length that it leaves.
+struct Reply {
+    uint16_t result;
+    uint32_t length;
+};
+
+// A request with a function that gives its replies in turn, then zeros, and notes "message:length:user word".
+struct Scripted : Request {
+    Scripted(const System& system, std::vector<Reply> script) : Request(system), replies(std::move(script))
+    {
+        dwCodecClassID = oddBitsClass;
+    }
+
+    static uint16_t ZPK_CALL function(uint32_t, uint32_t message, ZEL_STREAM_BLOCK* stream)
+    {
+        auto& request = static_cast<Scripted&>(*stream->lpSondrelData);
+        const size_t turn = request.heard.size();
+        request.heard.push_back(std::to_string(message) + ":" + std::to_string(stream->dwLength) + ":" +
+                                std::to_string(stream->dwUser));
+        const Reply reply = turn < request.replies.size() ? request.replies[turn] : Reply{};
+        stream->dwLength = reply.length;
+        stream->dwUser = turn + 1;
+        return reply.result;
+    }
+
+    std::vector<Reply> replies;
+    std::vector<std::string> heard;
+};
+
+TEST(InputFunction, IsAskedUntilItEndsAndMayNotClaimMoreThanItWasOffered)
+{
+    const System system;
+    const struct {
+        std::vector<Reply> script;
+        uint16_t status;
+        uint32_t outputBytes;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {{{0, 8}, {0, 4}, {1, 12}}, 0, 28, {"40:2048:0", "41:2046:1", "41:2048:1", "43:0:1"}},
+        {{{0, 0}, {0, 6}, {1, 0}}, 0, 8, {"40:2048:0", "41:2048:1", "41:2048:2", "43:0:2"}},
+        {{{0, 0}, {1, 6}}, 0, 8, {"40:2048:0", "41:2048:1", "43:0:2"}},
+        {{{0, 0}, {1, 0}}, 221, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
+        {{{0, 0}, {0, 0}}, 238, 0, {"40:2048:0", "41:2048:1", "43:0:2"}},
+        {{{7, 0}}, 93, 0, {"40:2048:0", "43:0:0"}},
+        {{{0, 2049}}, 93, 0, {"40:2048:0", "43:0:1"}},
+        {{{0, 2}, {0, 2047}}, 93, 0, {"40:2048:0", "41:2046:1", "43:0:1"}},
+        {{{0, 2}, {1, UINT32_MAX}}, 93, 0, {"40:2048:0", "41:2046:1", "43:0:1"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        Scripted request(system, row.script);
+        request.setInput(rawFunctionType, {});
+        request.lpInputLocation = reinterpret_cast<void*>(Scripted::function);
+        request.setOutput(rawBufferType | coded);
+        EXPECT_EQ(cmpQuistelCompress(&request), row.status);
+        EXPECT_EQ(+request.dwOutputPosition, row.outputBytes);
+        EXPECT_EQ(request.heard, row.heard);
+    }
+}
+
+TEST(OutputFunction, TakesTheHeaderAtItsOpenOrWithTheFirstWrite)
+{
+    const System system;
+    const auto run = [&](uint32_t lengthLeft, uint16_t status) {
+        Scripted request(system, {{0, lengthLeft}});
+        request.setInput(rawBufferType, Bytes(6));
+        request.setOutput(wavFunctionType | coded);
+        request.lpOutputLocation = reinterpret_cast<void*>(Scripted::function);
+        EXPECT_EQ(cmpQuistelCompress(&request), status);
+        return request.heard;
+    };
+    EXPECT_THAT(run(0, ZPK_OK), ElementsAre("40:74:0", "42:7:1", "43:0:1"));
+    EXPECT_THAT(run(74, ZPK_OK), ElementsAre("40:74:0", "42:81:1", "43:0:1"));
+    EXPECT_THAT(run(5000, ZPKERR_STOPPED), ElementsAre("40:74:0", "42:74:1", "43:0:1"));
+}
+
+} // namespace
+} // namespace test
