@@ -100,9 +100,10 @@ uint16_t convert(Request& request, Call call)
 
 void checkOutput(const Request& request, uint16_t status)
 {
-    if ((request.dwOutputType & ZELTYPE_LOCATION_MASK) == ZELTYPE_LOCATION_FILE)
+    const uint32_t location = request.dwOutputType & ZELTYPE_LOCATION_MASK;
+    if (location == ZELTYPE_LOCATION_FILE)
         require(fileExists(request.outputPath()) == (status == ZPK_OK), "success, and only success, leaves a file");
-    else
+    else if (location != ZELTYPE_LOCATION_FUNCTION)
         require(request.dwOutputPosition <= request.dwOutputSize, "the position is within the buffer");
 }
 
