@@ -1,6 +1,7 @@
 // WAV headers, INFO lists and cue points.
 #include "Source/SHARED/waveio.h"
 #include "tests/Source/containers/markers.h"
+#include "tests/support/fake_memory.h"
 
 #include <cstring>
 
@@ -284,6 +285,25 @@ TEST(TrailingChunks, OnlyThoseThatAreReadMustLieWithinTheFile)
         EXPECT_EQ(request.run(), status) << tail;
         EXPECT_EQ(fileExists(request.outputPath()), status == ZPK_OK) << tail;
     }
+}
+
+TEST(TrailingChunks, LeaveNoMemoryBehindWhicheverAllocationFails)
+{
+    const System system;
+    const Bytes file = layout(riff + pcmFormat + threeSamples + "'cue ' 1c000000 01000000" + cuePoint("01", "02") +
+                              "'LIST' 12000000 'adtl' 'labl' 06000000 01000000 'a' 00");
+    const size_t blocks = memory::liveBlocks();
+    std::vector<uint16_t> results;
+    for (bool failed = true; failed;) {
+        Request request(system);
+        request.setInput(wavFileType, file);
+        request.lpMarker = &importMarkers;
+        memory::failAfter(results.size());
+        results.push_back(describe(request).status);
+        failed = memory::stopFailing();
+        EXPECT_EQ(memory::liveBlocks(), blocks);
+    }
+    EXPECT_THAT(results, ElementsAre(435, 408, 412, 414, 427, 411, 428, 428, 428, 428, ZPK_OK));
 }
 
 } // namespace
