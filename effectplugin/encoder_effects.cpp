@@ -187,21 +187,22 @@ Status flattenResidual(EncoderEffects& state)
 
 std::unique_ptr<EncoderEffects> createState(const Codec& codec, float rate, size_t lpcOrder, size_t harmonics)
 {
-    std::unique_ptr<EncoderEffects> state(new (std::nothrow) EncoderEffects{
-        .voicingVariable = codec.variable<float>(ZPR_VAR_VOICING),
-        .energyVariable = codec.variable<float>(ZPR_VAR_RESIDUAL_ENERGY),
-        .periodVariable = codec.variable<float>(ZPR_VAR_PITCH),
-        .lpcVariable = codec.variable<float>(ZPR_VAR_LPC),
-        .amplitudesVariable = codec.variable<float>(ZPR_VAR_AMPLITUDES),
-        .rate = rate,
-        .lpcOrder = lpcOrder,
-        .harmonics = harmonics,
-    });
+    std::unique_ptr<EncoderEffects> state(new (std::nothrow) EncoderEffects());
     if (!state)
         return nullptr;
+    state->voicingVariable = codec.variable<float>(ZPR_VAR_VOICING);
+    state->energyVariable = codec.variable<float>(ZPR_VAR_RESIDUAL_ENERGY);
+    state->periodVariable = codec.variable<float>(ZPR_VAR_PITCH);
+    state->lpcVariable = codec.variable<float>(ZPR_VAR_LPC);
+    state->amplitudesVariable = codec.variable<float>(ZPR_VAR_AMPLITUDES);
+    state->rate = rate;
+    state->lpcOrder = lpcOrder;
+    state->harmonics = harmonics;
     state->lpc.reset(new (std::nothrow) float[lpcOrder]());
     state->amplitudes.reset(new (std::nothrow) float[harmonics]());
-    return state->lpc && state->amplitudes ? std::move(state) : nullptr;
+    if (!state->lpc || !state->amplitudes)
+        return nullptr;
+    return state;
 }
 
 } // namespace
