@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and tests everything, after installing the Debian packages that are missing.
 #
-#   ./test.sh            format, native, sanitize, win32 and fuzz
+#   ./test.sh            format, native, sanitize, win32, fuzz and demo
 #   ./test.sh STEP...    only these steps; "tidy" runs clang-tidy, "bench" the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +15,7 @@ declare -A PACKAGES=(
     [sanitize]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]}"
     [win32]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} googletest g++-mingw-w64-i686-posix ${WINE_PACKAGES[*]}"
     [fuzz]="${BUILD_PACKAGES[*]} clang libclang-rt-dev"
+    [demo]="" # it installs its own
     [tidy]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} clang-tidy"
     [bench]="${BUILD_PACKAGES[*]} ${TEST_PACKAGES[*]} libbenchmark-dev libspeexdsp-dev libsndfile1-dev libcodec2-dev"
 )
@@ -44,6 +45,7 @@ run_step() {
         configure native
         cmake --build --preset native --parallel "$JOBS" --target bench
         ;;
+    demo) tests/demo_test.sh ;;
     win32)
         trap 'build/win32/wine.sh --stop' EXIT
         build_and_test win32
@@ -53,7 +55,7 @@ run_step() {
 }
 
 steps=("$@")
-((${#steps[@]} > 0)) || steps=(format native sanitize win32 fuzz)
+((${#steps[@]} > 0)) || steps=(format native sanitize win32 fuzz demo)
 
 needed=()
 for step in "${steps[@]}"; do

@@ -5,7 +5,7 @@
  *     request.lpInputLocation = "speech.wav";
  *     request.dwOutputType = ZELTYPE_LOCATION_FILE | ZELTYPE_FORMAT_WAVE | ZELTYPE_QUALIFIER_ZEL;
  *     request.lpOutputLocation = "compressed.wav";
- *     request.dwCodecClassID = 0x01000001;
+ *     request.dwCodecClassID = 0x01000013;
  *
  *     char text[ZPK_ERROR_TEXT_SIZE];
  *     uint16_t code = cmpQuistelCompress(&request);
