@@ -29,6 +29,15 @@ ReadWindow padWithSilence(ZelInstance& instance, uint32_t size, uint32_t offset,
     return {.data = buffer, .end = size};
 }
 
+// The data may begin near the end of the file's first block, after a long header for instance.
+Status gatherInput(ZelInstance& instance, uint32_t bytes)
+{
+    if (bytes <= unreadBytes(inputGetReadWindow(*instance.input)))
+        return ZPK_OK;
+    const Status status = instance.inputModule(instance.block, MODULE_REFILL);
+    return status == ZPKERR_END_OF_INPUT ? ZPK_OK : status;
+}
+
 // The frames are written beyond the output's fill and never counted.
 Status encodeAndDrop(ZelInstance& instance, ReadWindow& in)
 {
@@ -78,6 +87,8 @@ Status cmpmiscFinishFileInput(ZelInstance& instance)
         return ZPK_OK;
 
     const uint32_t speechBytes = budget.primingBytes - budget.silenceBytes;
+    if (const Status status = gatherInput(instance, speechBytes))
+        return status;
     if (speechBytes > unreadBytes(inputGetReadWindow(*instance.input)))
         return errRaiseForInstance(ZPKERR_INPUT_TOO_SMALL, budget.primingBytes, &instance);
     ReadWindow leadIn = padWithSilence(instance, budget.primingBytes, budget.silenceBytes, speechBytes);

@@ -53,6 +53,19 @@ TEST(FileInput, RawDataStartsAtTheBlocksPosition)
     }
 }
 
+TEST(FileInput, TheLeadInOfACodecMayLieBeyondTheFirstBlock)
+{
+    const System system;
+    const Bytes pcm = bytesOf(noise(180 * 3));
+    const Bytes expected = compress(system, lookAheadClass, rawFileType, pcm, rawBufferType | coded);
+    for (const uint32_t position : {uint32_t{blockSize - 2}, uint32_t{blockSize}}) {
+        Compression request(system, rawFileType, Bytes(position, 'x') + pcm, rawBufferType, lookAheadClass);
+        request.dwInputPosition = position;
+        ASSERT_EQ(request.run(), ZPK_OK);
+        EXPECT_EQ(request.output(), expected);
+    }
+}
+
 TEST(Files, ThatCannotBeOpenedOrAreEmptyHaveTheirOwnCodes)
 {
     const System system;
