@@ -248,7 +248,9 @@ enum {
 
 #define ZELINFO_FROM_INPUT (-1)
 
-/* A text of a WAV file's INFO list. Items are filled from the input, and those with a text are written out. */
+/* A text of a WAV file's INFO list. Items are filled from the input, and those with a text are written out. The header
+ * is written again when the output is closed: if their lengths or dwMimeonSize have changed its size by then, that
+ * fails with ZPKERR_OUTPUT_TOO_SMALL. */
 typedef struct ZEL_INFO_ITEM {
     uint32_t dwID;   /* ZELINFO_NAME and so on, or a four-character code */
     int32_t lLength; /* bytes of text, or ZELINFO_FROM_INPUT */

@@ -137,11 +137,12 @@ Fault readFramePrefix(ZelInstance& instance, ByteView bytes, const FormatHeader&
 
     FramePrefix prefix{};
     Fault fault;
-    if (locationOf(instance.block->dwInputType) == ZELTYPE_LOCATION_STREAM)
+    if (locationOf(instance.block->dwInputType) == ZELTYPE_LOCATION_STREAM) {
         fault = zelioReadBufferHeader(data, prefix);
-    else if (input.container != ZPK_CONTAINER_RAW)
-        fault =
-            zelioReadCodecTag(data.first(std::min<size_t>(header.dataBytes, data.size())), header.formatRecord, prefix);
+    } else if (input.container != ZPK_CONTAINER_RAW) {
+        const ByteView dataChunk = data.first(std::min<size_t>(header.dataBytes, data.size()));
+        fault = zelioReadCodecTag(dataChunk, header.formatRecord, prefix);
+    }
 
     input.position += prefix.size;
     if (const uint32_t classId = classOfCodecTag(prefix.codecTag))

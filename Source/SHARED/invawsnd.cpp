@@ -71,11 +71,11 @@ Status readBlock(InputVars& input, uint32_t consumed)
     return status;
 }
 
-// Where reading starts there must be something to read.
+// Drops what the buffer has. Where reading starts there must be something to read.
 Status readFirstBlock(ZelInstance& instance)
 {
     InputVars& input = *instance.input;
-    if (const Status status = readBlock(input, UINT32_MAX))
+    if (const Status status = readBlock(input, input.file->validBytes))
         return status;
     return input.validEnd != 0 ? ZPK_OK : errRaiseForInstance(ZPKERR_FILE_READ, errno, &instance);
 }
