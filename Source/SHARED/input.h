@@ -41,7 +41,7 @@ struct WriteWindow {
 // A copy of the voice effect that a compressed file names. Zeros follow it, up to `minimumRoom` bytes, because an
 // effect service reads a block of its own size however short the file's record was.
 struct EmbeddedMimeon {
-    static constexpr uint32_t minimumRoom = 1024;
+    static constexpr uint32_t minimumRoom = UINT16_MAX; // the largest dataSize that an effect can declare
 
     std::unique_ptr<uint8_t, platform::BlockDeleter> data; // null if there is none
     uint32_t size;

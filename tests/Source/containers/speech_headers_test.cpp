@@ -1,4 +1,5 @@
 // The records and headers that name the codec of compressed speech.
+#include "Source/SHARED/input.h"
 #include "tests/Source/containers/layout.h"
 
 namespace test {
@@ -77,6 +78,14 @@ TEST(SpeechHeaders, AShortEffectRecordIsFilledUpWithZeros)
         layout(withRecords("2b", "'ZEL.' 08000000 0000 0000 'TST1' 'ZEfL' 01000000 84 03") + "'data' 00000000"));
     request.setOutput(rawBufferType);
     EXPECT_EQ(dcmpQuistelDecompress(&request), ZPKERR_SET_MIMEON);
+}
+
+TEST(SpeechHeaders, TheCopyOfAnEffectRecordHasRoomForTheLargestBlock)
+{
+    zpk::InputVars input{};
+    ASSERT_EQ(zpk::inputStoreEmbeddedMimeon(input, hex("84")), ZPK_OK);
+    const uint8_t* copy = input.embeddedMimeon.data.get();
+    EXPECT_TRUE(Bytes(copy, copy + 65535) == hex("84") + Bytes(65534));
 }
 
 struct StreamBuffer : testing::Test {
