@@ -20,7 +20,7 @@ const Samples& allVoices()
 {
     static const Samples samples = [] {
         Samples joined;
-        for (const std::string& name : speechNames) {
+        for (const char* name : speechNames) {
             const Samples voice = speech(name);
             joined.insert(joined.end(), voice.begin(), voice.end());
         }
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     const double allocations = allocationsPerFrame();
     std::printf("%-76s %6.2f (at most 0)%s\n", "allocations per frame, over all effects", allocations,
                 allocations > 0 ? " MISSED" : "");
-    for (const std::string& name : speechNames)
+    for (const char* name : speechNames)
         printIntelligibility(name);
     return status;
 }

@@ -1,4 +1,4 @@
-/* Preloaded into 32-bit Wine when it runs under QEMU (see wine.sh.in), to mend three places where QEMU 7.2 does not
+/* Preloaded into 32-bit Wine when it runs under QEMU (see wine.sh.in), to mend the places where QEMU 7.2 does not
  * behave like the kernel. It includes no header, so that it builds without a 32-bit C library. */
 
 enum { RTLD_NEXT = -1, FAILED = -1, EEXIST = 17, MAP_FIXED_NOREPLACE = 0x100000 };
@@ -117,6 +117,15 @@ int pthread_create(void* thread, const void* attributes, void* (*function)(void*
     loadGs(ownSelector);
     __sync_lock_release(&busy);
     return result;
+}
+
+/* Wine's server kills a program that takes half a second to exit, and its exit code is lost. On a busy machine an
+ * emulated one can take longer, so it is left to finish. */
+enum { SYS_KILL = 37, SIGKILL = 9 };
+
+int kill(int process, int signal)
+{
+    return syscall(SYS_KILL, process, signal == SIGKILL ? 0 : signal);
 }
 
 __attribute__((constructor)) static void start(void)

@@ -36,7 +36,7 @@ struct Speech : testing::Test {
 
 TEST_F(Speech, ComesBackIntelligibleWithItsPitchLevelAndLength)
 {
-    for (const std::string& name : speechNames) {
+    for (const char* name : speechNames) {
         SCOPED_TRACE(name);
         const Samples spoken = speech(name);
         const Bytes file = compressed(spoken);

@@ -1,6 +1,7 @@
 // Speech to test with, and measurements of it. Everything is 16-bit mono at 8000 Hz.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@ constexpr int speechRate = 8000;
 // A few seconds of speech, which the build also leaves in TEST_SPEECH_DIR/<name>.wav. "reader" and "caller" are
 // recordings of men, "raised" is a recording raised to a woman's pitch; "low" and "high" are synthetic voices.
 Samples speech(const std::string& name);
-inline const std::vector<std::string> speechNames{"reader", "caller", "raised", "low", "high"};
+constexpr std::array speechNames{"reader", "caller", "raised", "low", "high"};
 
 // A steady vowel: pulses at a pitch through one resonance, at a root mean square of 3000.
 Samples vowel(double pitchHertz, double resonanceHertz, size_t length);
