@@ -169,15 +169,32 @@ size_t forEachChannel(uint32_t sender, const auto& action)
     return channels;
 }
 
+bool subscribe(uint32_t channel)
+{
+    const bool subscribed = kn_read_data_object_duo(channel, VEVZelDataCB, 0) == KN_OK;
+    if (!subscribed)
+        VEVSetLastError("Error registering data object for voice streaming.\nFunction ZelRemoteStreamOpen");
+    return subscribed;
+}
+
 bool ZelRemoteStreamOpen(uint32_t sender)
 {
-    const auto subscribe = [](uint32_t channel) {
-        const bool subscribed = kn_read_data_object_duo(channel, VEVZelDataCB, 0) == KN_OK;
-        if (!subscribed)
-            VEVSetLastError("Error registering data object for voice streaming.\nFunction ZelRemoteStreamOpen");
-        return subscribed;
-    };
     return forEachChannel(sender, subscribe) > 0;
+}
+
+// A speaker can leave sight and come back while its voice object stays. The subscription went with the old channel.
+void renewSubscriptions(uint32_t sender)
+{
+    forEachChannel(sender,
+                   [](uint32_t channel) { return updateReads().find(channel) != nullptr || subscribe(channel); });
+}
+
+bool hasOpenStream(uint32_t sender)
+{
+    const auto isItsStream = [sender](const kn_object& object) {
+        return object.hdr.client_data == voiceMark && object.real.app == sender;
+    };
+    return findObject(isItsStream) != nullptr;
 }
 
 void unmarkStream(kn_object& voiceObject, uintptr_t word)
@@ -266,6 +283,8 @@ uint32_t abandonVoice()
 // One whose speaker's complex has not arrived yet is left for the next enumeration.
 void openVoiceStreamIfWanted(kn_object& object)
 {
+    if (object.hdr.client_data == voiceMark)
+        return renewSubscriptions(object.real.app);
     const bool wanted = object.hdr.type == voiceType() && object.hdr.client_data == 0 && object.hdr.owner != 0 &&
                         leadingShort(object.real.orient) == listener.codecId;
     if (wanted && hasRoomForStream() && ZelRemoteStreamOpen(object.real.app)) {
@@ -279,10 +298,7 @@ size_t ZelRemoteStreamClose(kn_object& voiceObject)
     unmarkStream(voiceObject, deletedMark);
     // The speaker may have started again at once, and been given a new stream on the same channel.
     const uint32_t sender = voiceObject.real.app;
-    const bool stillHeard = findObject([sender](const kn_object& other) {
-                                return other.hdr.client_data == voiceMark && other.real.app == sender;
-                            }) != nullptr;
-
+    const bool stillHeard = hasOpenStream(sender);
     return forEachChannel(sender, [stillHeard](uint32_t channel) {
         if (!stillHeard && kn_read_data_object_duo(channel, nullptr, 0) != KN_OK)
             VEVSetLastError("Error de-registering data object for voice streaming.\nFunction ZelRemoteStreamClose");

@@ -26,7 +26,8 @@ uint32_t abandonVoice();
 
 // ---- Listening ----
 
-// Opens a stream if this is another client's voice object that can be heard, and there is room for it.
+// Opens a stream if this is another client's voice object that can be heard, and there is room for it. A stream
+// that is open is kept subscribed.
 void openVoiceStreamIfWanted(kn_object& object);
 
 // These take an object with the voice mark.

@@ -149,5 +149,38 @@ TEST_F(Session, GoesOnHearingASpeakerWhoStartsAgainAtOnce)
     EXPECT_EQ(voiceStatus()[VEV_VOICE_OPEN_STREAMS], 1u);
 }
 
+TEST_F(Session, HearsASpeakerWhoComesBackIntoSight)
+{
+    enter();
+    sayComplex();
+    sayVoiceObject(130);
+    look();
+    for (const uint32_t oid : {other, otherShare, otherChat, otherChild})
+        remove(oid);
+    look();
+    look();
+    sent();
+
+    sayComplex();
+    look();
+    sayData(otherChat, hex("01 04 01 4c040000 aa"));
+    look();
+    EXPECT_THAT(sent().reads(), ElementsAre(DataRead{ReadMode::Subscribe, otherChat}));
+    EXPECT_THAT(frames, ElementsAre(Frame{otherWorldId, {0xAA}}));
+    EXPECT_EQ(voiceStatus()[VEV_VOICE_OPEN_STREAMS], 1u);
+}
+
+TEST_F(Session, StopsSpeakingWhenItsMainObjectIsDeleted)
+{
+    enter();
+    VEVZelActivate(1);
+    const uint32_t voiceObject = sent().creates().at(0).id;
+    EXPECT_EQ(VEVDeleteNetObject(myHead), VEV_OK);
+    EXPECT_THAT(sent().deletes(), UnorderedElementsAre(voiceObject, myHead, myChat, myShare, myChild));
+    EXPECT_EQ(voiceStatus()[VEV_VOICE_IS_ACTIVE], 0u);
+    EXPECT_EQ(speak(1), VEV_OK);
+    EXPECT_THAT(sent().types(), IsEmpty());
+}
+
 } // namespace
 } // namespace vev

@@ -107,6 +107,11 @@ TEST_F(Managed, LogsIntoTheFirstAreaWithRoomAndMayTryAgain)
     for (const auto& [wanted, result] :
          {std::pair{0, -1}, {256, -1}, {64, -11}, {192, -11}, {255, -11}, {193, 0}, {1, 0}})
         EXPECT_EQ(VEVSetSessionArea(wanted), result) << wanted;
+
+    VEVDisconnect();
+    ASSERT_TRUE(peer.seesClientHangUp());
+    enter();
+    EXPECT_EQ(VEVSetSessionArea(64), VEV_OK) << "a connection without a login may enter a full area";
 }
 
 TEST_F(Managed, WaitsForReadyDataAskingAgainEverySixSeconds)
