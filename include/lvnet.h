@@ -85,8 +85,8 @@ enum {
     VEV_DEFAULT_TCP_BUFFER_KB = 8
 };
 
-/* The world is divided into areas, numbered from 1, and a client is sent the objects of its own area only. The type of
- * an object or an event tells its area and how far it is seen. */
+/* The world is divided into areas, numbered from 1, and a client is sent its own area's objects and the global
+ * ones. The type of an object or an event tells its area and how far it is seen. */
 #define VEV_TYPE(area, kind) ((area)*8 + (kind))
 
 enum {
@@ -242,7 +242,10 @@ int32_t VEV_CALL VEVDisconnect(void);
  * voice callbacks, and gives the session time in milliseconds: the same for all clients, 16 bits wide until the session
  * manager has been heard, and 0 in a frame that met trouble. VEVERR_NOT_CONNECTED; VEVERR_CONNECTION_LOST when the
  * server closes the connection or has been silent for about 14 s, after disconnecting as VEVDisconnect does
- * (lvnet10 returns at once, and leaves its socket open until the next VEVConnect or VEVRelease). */
+ * (lvnet10 returns at once, and leaves its socket open until the next VEVConnect or VEVRelease).
+ *
+ * To lvnet10, every frame that holds a net object of a later level is one that met trouble. It still sees and hears the
+ * others then, but gives no time, recycles no events, and does not withdraw its voice. */
 int32_t VEV_CALL VEVUpdate(uint32_t* time);
 
 /* Moves the client and its main object to another area, giving up its locks. VEVERR_FAILED without a connection or a
@@ -269,7 +272,10 @@ VEVSMData* VEV_CALL VEVGetSMDataP(void);
 
 /* The first object of a connection becomes its main object. A named one is called after its number, and waits up to
  * 10 s for the server's consent. If a later step fails, record->objectId names what there is to delete.
- * VEVERR_FAILED for a NULL record; VEVERR_OBJECT_ and VEVERR_CHILD_ codes. `userData` may be NULL. */
+ * VEVERR_FAILED for a NULL record; VEVERR_OBJECT_ and VEVERR_CHILD_ codes.
+ *
+ * `userData` is NULL or, for an object that this client will control (the main object is one), points to an
+ * LVObjectData that lasts as long: giving up the locks, as VEVDisconnect and VEVSetSessionArea do, reads its flags. */
 #if LVNET_LEVEL > 10
 int32_t VEV_CALL VEVCreateNetObject(LVObjectData* record, void* userData, uint32_t reserved);
 #else
@@ -327,7 +333,8 @@ int32_t VEV_CALL VEVResetRemoteObjects(void);
 
 /* Sends up to VEV_MAX_EVENT_SIZE bytes to the clients that see `type`. With a receiver the event happens where that
  * object is; with 0, at the origin. An event holds a place in the budget for 1.5 s, and one that finds no place is
- * dropped with VEV_OK, as is one without a connection. VEVERR_FAILED. `data` may be NULL if `size` is 0. */
+ * dropped with VEV_OK, as is one without a connection. VEVERR_FAILED. `data` may be NULL if `size` is 0.
+ * Clients see the events of their area's VEV_KIND_NEAR and VEV_KIND_FAR, and of VEV_TYPE_GLOBAL. */
 int32_t VEV_CALL VEVSendSystemEvent(uint32_t kind, const void* data, uint32_t size, uint32_t type,
                                     uint32_t receiverOid);
 
