@@ -46,11 +46,6 @@ void advanceCounter(NWObject& record, size_t slot)
     VEVSetCounter2(record.childCounters, slot, counterOf(record.childCounters, slot) + 1);
 }
 
-int32_t failShareCheck(int32_t code)
-{
-    return fail(code, "Fatal: ObjectCheck failed!\nSection VEVGetShareBlock.");
-}
-
 void takePayload(const NetObject& object, kn_data_part& payload, Sighting sighting)
 {
     if (payload.size <= payloadHeaderSize)
@@ -82,11 +77,9 @@ int32_t updateChat(uint32_t oid, const char* text)
 {
     if (!session.connected())
         return VEV_OK;
-    if (!objectInUse(oid))
-        return VEVERR_CHAT;
-    const NetObject object = netObject(oid);
+    const NetObject object = checkedNetObject(oid, "VEVUpdateChat");
     if (!object)
-        return fail(VEVERR_FAILED, "Fatal: ObjectCheck failed!\nSection VEVUpdateChat.");
+        return objectInUse(oid) ? VEVERR_FAILED : VEVERR_CHAT;
     NWObject& record = *object.record;
     if (!record.controlledByMe)
         return VEV_OK;
@@ -114,11 +107,9 @@ int32_t getChat(uint32_t oid, char* text)
     *text = '\0';
     if (!session.connected())
         return VEV_OK;
-    if (!objectInUse(oid))
-        return VEVERR_GET_CHAT;
-    const NetObject object = netObject(oid);
+    const NetObject object = checkedNetObject(oid, "VEVGetChat");
     if (!object)
-        return fail(VEVERR_GET_CHAT, "Fatal: ObjectCheck failed!\nSection VEVGetChat.");
+        return VEVERR_GET_CHAT;
     const char* line = object.record->chat.data();
     std::memcpy(text, line, std::strlen(line) + 1);
     return VEV_OK;
@@ -128,11 +119,9 @@ int32_t setShare(uint32_t oid, uint32_t index, uint32_t value)
 {
     if (!session.connected())
         return VEV_OK;
-    if (!objectInUse(oid))
-        return VEVERR_SHARE;
-    const NetObject object = netObject(oid);
+    const NetObject object = checkedNetObject(oid, "VEVGetShareBlock");
     if (!object)
-        return failShareCheck(VEVERR_SHARE);
+        return VEVERR_SHARE;
     if (index >= VEV_SHARE_VALUES)
         return VEVERR_SHARE;
     if (!object.record->controlledByMe)
@@ -154,11 +143,9 @@ int32_t getShareBlock(uint32_t oid, uint32_t*& values)
     values = nullptr;
     if (!session.connected())
         return VEV_OK;
-    if (!objectInUse(oid))
-        return VEVERR_SHARE_BLOCK;
-    const NetObject object = netObject(oid);
+    const NetObject object = checkedNetObject(oid, "VEVGetShareBlock");
     if (!object)
-        return failShareCheck(VEVERR_SHARE_BLOCK);
+        return VEVERR_SHARE_BLOCK;
     values = object.record->shareBlock;
     return VEV_OK;
 }

@@ -2,6 +2,7 @@
 #include "netlib/session/complex.h"
 
 #include <climits>
+#include <cstdio>
 #include <new>
 
 namespace vev {
@@ -118,6 +119,17 @@ NetObject netObject(uint32_t oid)
 {
     const Lookup head = objectInUse(oid, realClass);
     return head && isInSight(*head) ? NetObject{head.object, recordOf(*head)} : NetObject{};
+}
+
+NetObject checkedNetObject(uint32_t oid, const char* section)
+{
+    const NetObject object = netObject(oid);
+    if (!object && objectInUse(oid)) {
+        std::array<char, VEV_ERROR_TEXT_SIZE> text{};
+        std::snprintf(text.data(), text.size(), "Fatal: ObjectCheck failed!\nSection %s.", section);
+        VEVSetLastError(text.data());
+    }
+    return object;
 }
 
 kn_object* realChildOf(const kn_object& head)

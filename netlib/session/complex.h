@@ -91,6 +91,9 @@ struct NetObject {
 
 NetObject netObject(uint32_t oid);
 
+// The same for an oid of the host's. An object that exists but is no net object leaves a text that names the section.
+NetObject checkedNetObject(uint32_t oid, const char* section);
+
 // The slots of a head are a peer's word: these give null unless the object named is in use and of the right class.
 kn_object* realChildOf(const kn_object& head);
 kn_object* dataChildOf(const kn_object& head, size_t slot);

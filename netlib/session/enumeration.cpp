@@ -39,22 +39,17 @@ bool adopt(kn_object& head)
     return true;
 }
 
-uint16_t ageByReports(NWObject& record, bool changed)
+uint16_t ageOf(NWObject& record, bool changed)
 {
     uint16_t age = millisecondsSince(changed ? record.lastNetTimestamp : record.lastCallbackTime);
+    if (!level.agesByReports)
+        return age;
     if (changed) {
         if (age > oldestFreshAgeMs)
             age = record.lastAge;
         record.lastAge = age;
     }
     return age > oldestAgeMs ? 0 : age;
-}
-
-uint16_t ageOf(NWObject& record, bool changed)
-{
-    if (level.agesByReports)
-        return ageByReports(record, changed);
-    return millisecondsSince(changed ? record.lastNetTimestamp : record.lastCallbackTime);
 }
 
 // False if the host has heard enough.
@@ -73,10 +68,10 @@ bool report(kn_object& head, bool isNew, VEVRemoteObjectCB callback)
     describeNetObject(head, data);
     const uint16_t age = ageOf(record, changed);
     record.lastCallbackTime = level.agesByReports ? session.now : head.hdr.timestamp;
+    const uint32_t kind = changed ? VEV_OBJECT_CHANGED : VEV_OBJECT_UNCHANGED;
 
     // The callback may free the record, and indeed the engine's tables.
-    return callback(head.hdr.oid, &data, age, changed ? VEV_OBJECT_CHANGED : VEV_OBJECT_UNCHANGED, &record.userData) !=
-           0;
+    return callback(head.hdr.oid, &data, age, kind, &record.userData) != 0;
 }
 
 } // namespace

@@ -63,11 +63,9 @@ int32_t lockObject(uint32_t oid)
 {
     if (!session.connected())
         return VEV_OK;
-    if (!objectInUse(oid))
-        return VEVERR_FAILED;
-    const NetObject object = netObject(oid);
+    const NetObject object = checkedNetObject(oid, "VEVLockObject");
     if (!object)
-        return fail(VEVERR_FAILED, "Fatal: ObjectCheck failed!\nSection VEVLockObject.");
+        return VEVERR_FAILED;
     if (hostRecordOf(object) == nullptr)
         return VEVERR_FAILED;
     NWObject& record = *object.record;

@@ -144,6 +144,7 @@ TEST_F(Session, SendsChatAtOnceAndSharesWithTheNextUpdate)
         EXPECT_EQ(VEVGetChat(oid, me.name), -205);
         EXPECT_EQ(VEVSetShare(oid, 0, 1), -402);
         EXPECT_EQ(VEVGetShareBlock(oid, &values), -405);
+        EXPECT_EQ(lastError(), "Fatal: ObjectCheck failed!\nSection VEVGetShareBlock.");
     }
 }
 
