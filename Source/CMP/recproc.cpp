@@ -108,27 +108,30 @@ bool onReturned(ZelInstance& instance, Recording& recording, WaveHeader& header)
     return phase == Phase::Recording;
 }
 
+bool handle(ZelInstance& instance, DeviceMessage message)
+{
+    Recording& recording = *instance.input->recording;
+    if (message.id == platform::recordMessages.returned)
+        return onReturned(instance, recording, *message.header);
+    if (message.id == platform::recordMessages.closed)
+        cmpTeardown(instance);
+    else if (!start(instance, recording))
+        fail(instance, recording);
+    return false;
+}
+
+SoundChannel* channelOf(ZelInstance& instance)
+{
+    Recording* recording = instance.input != nullptr ? instance.input->recording : nullptr;
+    return recording != nullptr ? &recording->channel : nullptr;
+}
+
 } // namespace
 
 intptr_t recordWindowProcedure(platform::Window window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    constexpr platform::SoundMessages messages = platform::recordMessages;
-    if (message != messages.opened && message != messages.returned && message != messages.closed)
-        return platform::defaultWindowProcedure(window, message, wParam, lParam);
-    ZelInstance* instance = nullptr;
-    if (const Status status = instanceOfWindow(window, instance))
-        return status;
-    Recording* recording = instance->input != nullptr ? instance->input->recording : nullptr;
-    if (recording == nullptr)
-        return ZPKERR_BAD_INPUT_VARS;
-
-    if (message == messages.returned)
-        return onReturned(*instance, *recording, *reinterpret_cast<WaveHeader*>(lParam));
-    if (message == messages.closed)
-        cmpTeardown(*instance);
-    else if (!start(*instance, *recording))
-        fail(*instance, *recording);
-    return 0;
+    constexpr SoundWindow recordWindow{platform::recordMessages, channelOf, ZPKERR_BAD_INPUT_VARS, handle};
+    return soundWindowProcedure(recordWindow, window, message, wParam, lParam);
 }
 
 } // namespace zpk

@@ -105,6 +105,22 @@ bool onReturned(ZelInstance& instance, Playback& playback, WaveHeader& header)
     return stopped;
 }
 
+bool handle(ZelInstance& instance, DeviceMessage message)
+{
+    Playback& playback = *playbackOf(instance);
+    if (message.id == platform::playMessages.returned)
+        return onReturned(instance, playback, *message.header);
+    if (message.id == platform::playMessages.opened)
+        onOpened(instance, playback);
+    return false;
+}
+
+SoundChannel* channelOf(ZelInstance& instance)
+{
+    Playback* playback = playbackOf(instance);
+    return playback != nullptr ? &playback->channel : nullptr;
+}
+
 // Before the start there is no device, and the call fails. After the end there is nothing left to control.
 void control(ZelInstance& instance, SoundResult (*call)(platform::SoundDevice))
 {
@@ -154,19 +170,8 @@ void playStop(ZelInstance& instance)
 
 intptr_t playWindowProcedure(platform::Window window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    constexpr platform::SoundMessages messages = platform::playMessages;
-    if (message != messages.opened && message != messages.returned && message != messages.closed)
-        return platform::defaultWindowProcedure(window, message, wParam, lParam);
-    ZelInstance* instance = nullptr;
-    if (const Status status = instanceOfWindow(window, instance))
-        return status;
-    Playback* playback = playbackOf(*instance);
-    if (playback == nullptr)
-        return ZPKERR_BAD_OUTPUT_VARS;
-
-    if (message == messages.opened)
-        onOpened(*instance, *playback);
-    return message == messages.returned && onReturned(*instance, *playback, *reinterpret_cast<WaveHeader*>(lParam));
+    constexpr SoundWindow playWindow{platform::playMessages, channelOf, ZPKERR_BAD_OUTPUT_VARS, handle};
+    return soundWindowProcedure(playWindow, window, message, wParam, lParam);
 }
 
 } // namespace zpk

@@ -1,6 +1,7 @@
 // The window, the device and the buffers of a playback or a recording.
 #include "Source/SHARED/sound_channel.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -69,11 +70,32 @@ void raiseDeviceFailure(ZelInstance& instance, Status general, Status call, plat
     errRaiseForInstance(general, call, &instance, place);
 }
 
-Status instanceOfWindow(platform::Window window, ZelInstance*& instance)
+intptr_t soundWindowProcedure(const SoundWindow& kind, platform::Window window, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam)
 {
-    instance = static_cast<ZelInstance*>(platform::windowData(window));
+    if (message != kind.messages.opened && message != kind.messages.returned && message != kind.messages.closed)
+        return platform::defaultWindowProcedure(window, message, wParam, lParam);
+    auto* instance = static_cast<ZelInstance*>(platform::windowData(window));
     SONDREL_DATA* block = nullptr;
-    return zelBlockFromInstance(instance, block);
+    if (const Status status = zelBlockFromInstance(instance, block))
+        return status;
+    SoundChannel* channel = kind.channelOf(*instance);
+    if (channel == nullptr)
+        return kind.noChannel;
+
+    const bool busy = channel->inboxCount > 0;
+    if (channel->inboxCount < channel->inbox.size())
+        channel->inbox[channel->inboxCount++] = {message, reinterpret_cast<platform::WaveHeader*>(lParam)};
+    if (busy)
+        return 0;
+
+    for (;;) {
+        const bool result = kind.handle(*instance, channel->inbox.front());
+        const bool freed = platform::windowData(window) == nullptr;
+        if (freed || --channel->inboxCount == 0)
+            return result;
+        std::shift_left(channel->inbox.begin(), channel->inbox.end(), 1);
+    }
 }
 
 } // namespace zpk

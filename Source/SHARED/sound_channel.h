@@ -18,11 +18,22 @@ struct SoundBuffer {
     bool prepared;
 };
 
+struct DeviceMessage {
+    uint32_t id;
+    platform::WaveHeader* header; // of a buffer that has come back
+};
+
 struct SoundChannel {
+    static constexpr size_t bufferCount = 3;
+
     platform::Window window; // its data is the request instance
     platform::SoundDevice device;
     uint32_t bufferSize;
-    std::array<SoundBuffer, 3> buffers;
+    std::array<SoundBuffer, bufferCount> buffers;
+
+    // The message being handled, then those that wait for it. There is room for the open, every buffer and the close.
+    std::array<DeviceMessage, bufferCount + 2> inbox;
+    size_t inboxCount;
 
     // Closes the device and destroys the window, so that no message reaches the request any more.
     ~SoundChannel();
@@ -43,7 +54,17 @@ bool channelCloseDevice(SoundChannel& channel);
 void raiseDeviceFailure(ZelInstance& instance, Status general, Status call, platform::SoundResult result,
                         SourcePlace place = SourcePlace::here());
 
-// The request that a window's message is for, if it and its block are still there.
-Status instanceOfWindow(platform::Window window, ZelInstance*& instance);
+// What sets the play window and the record window apart.
+struct SoundWindow {
+    platform::SoundMessages messages;
+    SoundChannel* (*channelOf)(ZelInstance& instance); // null if the request has none
+    Status noChannel;
+    bool (*handle)(ZelInstance& instance, DeviceMessage message); // may free the request
+};
+
+// Hands the device's messages to the handler, one at a time. A host's callback may dispatch messages, as a message box
+// does; those that arrive that way wait until the handler that called it has returned.
+intptr_t soundWindowProcedure(const SoundWindow& kind, platform::Window window, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam);
 
 } // namespace zpk

@@ -24,11 +24,14 @@ struct SoundRig {
     std::vector<std::pair<uint16_t, uint32_t>> errors; // code and secondary code, at each status of failure
     std::function<uint16_t(size_t frames)> onFrame;    // gives the callback's result
     size_t frames = 0;
+    bool callbackDispatches = false; // as one does that shows a message box
 
     SoundRig()
     {
         EXPECT_TRUE(platform::onLibraryAttach());
         request.onStatus = [this](uint32_t status) -> uint16_t {
+            if (callbackDispatches)
+                device.run();
             if (status == ZELSTATUS_FRAME_DONE)
                 return ++frames, onFrame ? onFrame(frames) : 0;
             heard.push_back(status);

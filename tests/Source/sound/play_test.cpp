@@ -143,6 +143,34 @@ TEST(Play, EndsOnceOnAStopFromTheStatusCallback)
     }
 }
 
+TEST(Play, IsNotDisturbedByACallbackThatDispatchesMessages)
+{
+    const struct {
+        void (*beforeTheStart)(Player&);
+        bool stop;
+        Statuses heard;
+        size_t framesPlayed;
+    } cases[] = {
+        {[](Player&) {}, false, {15, 23, 16}, 5 * bufferFrames + 7},
+        {[](Player&) {}, true, {15, 23, 16}, 0},
+        {[](Player& p) { p.plugin.fail("Decode", 4321, 80); }, false, {15, 10, 23, 16}, 80},
+        {[](Player& p) { p.device.fail("queue", 3); }, false, {15, 507, 23, 16}, 3 * bufferFrames},
+    };
+    for (const auto& c : cases) {
+        Player player;
+        player.callbackDispatches = true;
+        c.beforeTheStart(player);
+        player.play();
+        player.device.deliver();
+        if (c.stop)
+            zpkSoundStop(player.request.hZelInstance);
+        player.device.run();
+        EXPECT_EQ(player.heard, c.heard);
+        player.source.resize(180 * c.framesPlayed);
+        EXPECT_EQ(samplesOf(player.device.played), player.source);
+    }
+}
+
 TEST(Play, CanBeFreedAtAnyPoint)
 {
     for (int steps = -2; steps <= 7; ++steps) {

@@ -89,6 +89,22 @@ TEST(Record, StopsAndDropsItsFileAfterAFailure)
     }
 }
 
+TEST(Record, IsNotDisturbedByACallbackThatDispatchesMessages)
+{
+    {
+        Recorder recorder;
+        recorder.callbackDispatches = true;
+        recorder.record();
+        EXPECT_EQ(recorder.heard, (Statuses{20, 21}));
+        EXPECT_EQ(recorder.decoded(), recorder.firstFrames(100));
+    }
+    Recorder failing;
+    failing.callbackDispatches = true;
+    failing.plugin.fail("Encode", 4321, 50);
+    failing.record();
+    EXPECT_EQ(failing.heard, (Statuses{20, 22, 21}));
+}
+
 TEST(Record, ReportsOutputThatCannotBeWrittenOrCompleted)
 {
     for (const uint32_t failing : {ZELSTREAM_WRITE, ZELSTREAM_CLOSE}) {
