@@ -143,9 +143,7 @@ uint16_t ZPK_CALL GetCodecClassIDFromCodec4CC(ZPK_SYSTEM_HANDLE hSystem, uint32_
 #define ZELTYPE_LOCATION_BUFFER 0x200u   /* an address; coded frames need a size below 65534 bytes */
 #define ZELTYPE_LOCATION_SOUND 0x400u    /* the default sound device; there is no location */
 #define ZELTYPE_LOCATION_FUNCTION 0x800u /* a ZelStreamFunction; WAV or raw only */
-#define ZELTYPE_LOCATION_STREAM                                                                                        \
-    0x1100u /* raw coded frames in buffers, the first with a header that names the class                               \
-             */
+#define ZELTYPE_LOCATION_STREAM 0x1100u  /* raw coded frames in buffers; a header in the first names the class */
 #define ZELTYPE_LOCATION_MASK 0xFF00u
 
 /* An input file or buffer without a format is recognised by its first bytes, and its type word is then completed. */
@@ -258,7 +256,8 @@ typedef struct ZEL_INFO_ITEM {
 } ZEL_INFO_ITEM;
 
 /* Start with all zeros but the size. The block, and all that it points to, is the host's, and must stay where it is
- * while hZelInstance is not NULL. */
+ * while hZelInstance is not NULL. A system that a request starts for itself ends with that request, so its hZPK must
+ * not be copied into another block. */
 struct SONDREL_DATA {
     uint16_t wSizeOfSondrelData;
     ZPK_SYSTEM_HANDLE hZPK; /* NULL: the request starts a system of its own, on the default folders */
@@ -339,24 +338,29 @@ uint16_t ZPK_CALL dcmpZelBufferToFile(SONDREL_DATA* lpSondrelData);
 /* ---- Playback and recording ----
  *
  * These return at once. The work is done, and the status callback runs, while the calling thread dispatches messages:
- * in its message loop on Windows, in zpkDispatchMessages on Linux. The request belongs to that thread. */
+ * in its message loop on Windows, in zpkDispatchMessages on Linux. The request belongs to that thread.
+ * A callback may dispatch messages, as a message box does; the sound gets no further buffers until it returns. */
 
 /* Plays compressed input, to ZELTYPE_LOCATION_SOUND, at the codec's own rate and sample size. ZELSTATUS_PLAY_DONE
  * marks the end. A request that this call sets up then frees itself; one from dcmpZelInit waits for dcmpZelFree. After
- * a failure, call dcmpZelFree if hZelInstance is set. dcmpZelFree also ends a playback early. */
+ * a failure, call dcmpZelFree if hZelInstance is set. dcmpZelFree also ends a playback early. A stop from the
+ * callback while the first buffers are being filled gives ZPKERR_INCOMPLETE. */
 uint16_t ZPK_CALL dcmpQuistelPlay(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpPlayZelFile(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpPlayZelBuffer(SONDREL_DATA* lpSondrelData);
 
-/* For playback only. After a stop the request ends as above, with the next messages. A device that refuses is
- * reported to the status callback, not in the result. */
+/* For playback only. After a stop the request ends as above, with the next messages; one from dcmpZelInit hears
+ * ZELSTATUS_PLAY_DONE for each buffer that was queued. A device that refuses is reported to the status callback, not in
+ * the result. */
 uint16_t ZPK_CALL zpkSoundStop(ZEL_INSTANCE_HANDLE hInstance);
 uint16_t ZPK_CALL zpkSoundPause(ZEL_INSTANCE_HANDLE hInstance);
 uint16_t ZPK_CALL zpkSoundResume(ZEL_INSTANCE_HANDLE hInstance);
 
 /* Compresses mono sound from ZELTYPE_LOCATION_SOUND, at dwInputSamplingRate or else 8000 Hz, until the status callback
  * returns nonzero, the output buffer is full or something fails. The request then frees itself. A callback that
- * returns ZPKERR_STOPPED has the output file deleted; with any other value it is kept. */
+ * returns ZPKERR_STOPPED has the output file deleted; with any other value it is kept. cmpZelFree abandons a recording,
+ * and deletes its file. The samples have 16 bits, unless a rate is given and wInputBytesPerSample asks for 8, which
+ * needs ZELTYPE_FORMAT_RAW. */
 uint16_t ZPK_CALL cmpQuistelRecord(SONDREL_DATA* lpSondrelData);
 
 /* The procedures of the toolkit's hidden windows. A host has no need to call them. */
@@ -478,8 +482,9 @@ typedef struct ZEL_ATTRIBUTE_COMMAND {
 uint16_t ZPK_CALL utilQuistelGetAttribute(SONDREL_DATA* lpSondrelData, ZEL_ATTRIBUTE_COMMAND* lpCommand);
 uint16_t ZPK_CALL utilQuistelSetAttribute(SONDREL_DATA* lpSondrelData, ZEL_ATTRIBUTE_COMMAND* lpCommand);
 
-/* ---- Voice effects ("mimeons"). ZPK_CODEC_CLASS has the counts. A text that fills its field has no terminator. ----
- */
+/* ---- Voice effects ("mimeons") ----
+ *
+ * ZPK_CODEC_CLASS has the counts. A text that fills its field has no terminator. */
 
 typedef struct ZPK_MIMEON_FAMILY {
     char szName[44];
