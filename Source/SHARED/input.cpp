@@ -38,8 +38,7 @@ uint64_t bytesPromised(const InputVars& input)
 
 Status inputCreate(ZelInstance& instance)
 {
-    constexpr uint32_t nominalSize = 184; // the secondary code, the same on every platform
-    return createRecord(instance, instance.input, ZPKERR_ALLOC_INPUT_VARS, nominalSize);
+    return createRecord(instance, instance.input, ZPKERR_ALLOC_INPUT_VARS, nominalInputSize);
 }
 
 void inputDestroy(ZelInstance& instance)
@@ -117,8 +116,7 @@ ZPK_INPUT_INFO inputGetInfo(const InputVars& input)
 
 Status outputCreate(ZelInstance& instance)
 {
-    constexpr uint32_t nominalSize = 124;
-    return createRecord(instance, instance.output, ZPKERR_ALLOC_OUTPUT_VARS, nominalSize);
+    return createRecord(instance, instance.output, ZPKERR_ALLOC_OUTPUT_VARS, nominalOutputSize);
 }
 
 void outputDestroy(ZelInstance& instance)

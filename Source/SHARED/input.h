@@ -128,6 +128,10 @@ struct OutputVars {
     struct Playback* playback;
 };
 
+// The secondary codes of a failure to allocate a record or a module's part of it. They are the same on every platform.
+constexpr uint32_t nominalInputSize = 184;
+constexpr uint32_t nominalOutputSize = 124;
+
 // ---- Input ----
 
 // Fill and empty the instance's slot.

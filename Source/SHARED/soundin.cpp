@@ -34,7 +34,7 @@ Status soundinOpen(ZelInstance& instance)
 
     Owned<Recording> recording;
     if (allocate(instance.memory, recording) != ZPR_OK)
-        return errRaiseForInstance(ZPKERR_ALLOC_INPUT_VARS, sizeof(Recording), &instance);
+        return errRaiseForInstance(ZPKERR_ALLOC_INPUT_VARS, nominalInputSize, &instance);
     recording->channel.device.direction = platform::SoundDirection::Record;
     recording->channel.bufferSize = recordBufferSize;
     if (const Status status = channelCreateWindow(recording->channel, instance, recordWindowClass))

@@ -57,7 +57,7 @@ Status soundoutOpen(ZelInstance& instance)
 
     Owned<Playback> playback;
     if (allocate(instance.memory, playback) != ZPR_OK)
-        return errRaiseForInstance(ZPKERR_ALLOC_OUTPUT_VARS, sizeof(Playback), &instance);
+        return errRaiseForInstance(ZPKERR_ALLOC_OUTPUT_VARS, nominalOutputSize, &instance);
     playback->channel.device.direction = platform::SoundDirection::Play;
     playback->channel.bufferSize = bufferSizeFor(*instance.decoder);
     if (const Status status = channelCreateWindow(playback->channel, instance, playWindowClass))

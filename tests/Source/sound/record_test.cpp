@@ -145,6 +145,7 @@ TEST(Record, RefusesAtOnceWhatCannotStartAndCanBeFreedWhileItRuns)
     recorder.device.step();
     EXPECT_EQ(cmpZelConvert(&request), 114);
     EXPECT_EQ(cmpZelFree(&request), 0);
+    EXPECT_FALSE(fileExists(request.outputPath()));
 
     request.setInput(rawFileType, bytesOf(recorder.source));
     EXPECT_EQ(cmpQuistelRecord(&request), 114);
