@@ -13,6 +13,7 @@
 #include "netlib/engine/transport/senders.h"
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace std::chrono;
@@ -115,7 +116,7 @@ void drainConnection()
             quietPauses = std::max(quietPauses - 1, 0);
         } else {
             printAtOnce(".");
-            platform::sleepMs(drainPauseMs);
+            platform::sleepMs(std::min(drainPauseMs, deadline.millisecondsLeft()));
             ++quietPauses;
         }
     }

@@ -113,4 +113,9 @@ void kn_latch_frame_time()
     engineClock.frameTime = kn_live_time();
 }
 
+uint32_t Deadline::millisecondsLeft() const
+{
+    return static_cast<uint32_t>(std::max(ceil<milliseconds>(end_ - kn_time_now()), 0ms).count());
+}
+
 } // namespace kn

@@ -39,6 +39,9 @@ public:
     explicit Deadline(std::chrono::microseconds length) : end_(kn_time_now() + length) {}
     bool reached() const { return kn_time_now() >= end_; }
 
+    // Rounded up, so that a sleep of this length reaches it.
+    uint32_t millisecondsLeft() const;
+
 private:
     std::chrono::microseconds end_;
 };

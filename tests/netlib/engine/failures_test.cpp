@@ -46,6 +46,40 @@ TEST(Failures, AnAnnouncementThatCannotBeSentLeavesNoSocket)
     kn_exit();
 }
 
+// Answers the pings of an opening, each after 10 ms.
+void answerPings()
+{
+    test::sockets::onStreamEmpty = [] {
+        test::sockets::queueStream(std::array<uint8_t, 4>{4, 22, 0, 0});
+        test::clock::advance(10ms);
+    };
+}
+
+TEST(Failures, AServerOnTheClientsUdpPortStillGetsAStream)
+{
+    ASSERT_EQ(kn_init(2, 2, 0), KN_OK);
+    answerPings();
+    test::sockets::onSend = [](auto, bool datagram) { return !datagram; };
+    EXPECT_EQ(kn_open_connection({server.address, 2004}, 0), KN_OK);
+    kn_exit();
+}
+
+TEST(Failures, AClosingEndsAfterTenSecondsEvenInMidPause)
+{
+    ASSERT_EQ(kn_init(2, 2, 0), KN_OK);
+    answerPings();
+    ASSERT_EQ(kn_open_connection(server, 0), KN_OK);
+
+    const auto start = test::clock::elapsed();
+    test::sockets::onStreamEmpty = [start, busy = test::sockets::onStreamEmpty] {
+        if (test::clock::elapsed() - start < 7500ms)
+            busy();
+    };
+    EXPECT_EQ(kn_close_connection(), KN_OK);
+    EXPECT_EQ(test::clock::elapsed() - start, 10s);
+    kn_exit();
+}
+
 TEST(Failures, AServerThatNeverStopsSendingHangsNothing)
 {
     ASSERT_EQ(kn_init(2, 2, 0), KN_OK);
