@@ -15,12 +15,9 @@ bool isActive(uint32_t oid)
 
 int32_t updateChildren(const ChildUpdate& update)
 {
-    const Lookup parent = objectInUse(update.oid, realClass);
+    const Lookup parent = changeChildren(update);
     if (!parent)
         return parent.result;
-    if (!fitsParent(parent->real, update))
-        return KN_BAD_PARAMETER;
-    changeChildren(*parent, update);
     if (parent->has(ACTIVE))
         return net_send_child_update(update);
     return update.subtype == ChildChange::SetDtSlot ? KN_WARN : KN_OK;

@@ -63,6 +63,58 @@ void setParent(uint32_t child, uint32_t parent)
         object->real.parent_id = parent;
 }
 
+bool fitsParent(const kn_real_part& parent, const ChildUpdate& update)
+{
+    const bool real = concernsRealChildren(update.subtype);
+    const auto mayBeChild = [real](uint32_t oid) {
+        const Lookup child = objectInUse(oid);
+        return child && (real ? child->is(realClass) : child->is(textClass) || child->is(dataClass));
+    };
+    if (!std::all_of(update.ids.begin(), update.ids.end(), mayBeChild))
+        return false;
+
+    switch (update.subtype) {
+    case ChildChange::SetRealSlot:
+    case ChildChange::SetDtSlot:
+        return update.slot < childSlots;
+    case ChildChange::DeleteRealSlot:
+        return update.slot < parent.num_real_children;
+    case ChildChange::DeleteDtSlot:
+        return update.slot < parent.num_dt_children;
+    default:
+        return !real || update.ids.count <= maxRealChildren;
+    }
+}
+
+void applyToParent(kn_object& parent, const ChildUpdate& update)
+{
+    const auto [slots, count] = childrenOf(parent.real, update.subtype);
+    const uint8_t slot = update.slot;
+    switch (update.subtype) {
+    case ChildChange::SetRealSlot:
+        if (slot < count)
+            setParent(slots[slot], noOid);
+        setParent(update.ids.items[0], parent.hdr.oid);
+        [[fallthrough]];
+    case ChildChange::SetDtSlot:
+        slots[slot] = update.ids.items[0];
+        count = std::max<uint8_t>(count, slot + 1);
+        break;
+    case ChildChange::DeleteRealSlot:
+        setParent(slots[slot], noOid);
+        [[fallthrough]];
+    case ChildChange::DeleteDtSlot:
+        std::copy(slots.begin() + slot + 1, slots.begin() + count, slots.begin() + slot);
+        --count;
+        break;
+    case ChildChange::RealList:
+    case ChildChange::DtList:
+        std::copy(update.ids.begin(), update.ids.end(), slots.begin());
+        count = update.ids.count;
+        break;
+    }
+}
+
 } // namespace
 
 ObjectCreate describeObject(const kn_object& object)
@@ -133,71 +185,25 @@ void setData(kn_data_part& part, std::span<const uint8_t> bytes)
         std::memmove(part.data.data(), bytes.data(), bytes.size());
 }
 
-bool fitsParent(const kn_real_part& parent, const ChildUpdate& update)
+Lookup changeChildren(const ChildUpdate& update)
 {
-    const bool real = concernsRealChildren(update.subtype);
-    const auto mayBeChild = [real](uint32_t oid) {
-        const Lookup child = objectInUse(oid);
-        return child && (real ? child->is(realClass) : child->is(textClass) || child->is(dataClass));
-    };
-    if (!std::all_of(update.ids.begin(), update.ids.end(), mayBeChild))
-        return false;
-
-    switch (update.subtype) {
-    case ChildChange::SetRealSlot:
-    case ChildChange::SetDtSlot:
-        return update.slot < childSlots;
-    case ChildChange::DeleteRealSlot:
-        return update.slot < parent.num_real_children;
-    case ChildChange::DeleteDtSlot:
-        return update.slot < parent.num_dt_children;
-    default:
-        return !real || update.ids.count <= maxRealChildren;
-    }
-}
-
-void changeChildren(kn_object& parent, const ChildUpdate& update)
-{
-    const auto [slots, count] = childrenOf(parent.real, update.subtype);
-    const uint8_t slot = update.slot;
-    switch (update.subtype) {
-    case ChildChange::SetRealSlot:
-        if (slot < count)
-            setParent(slots[slot], noOid);
-        setParent(update.ids.items[0], parent.hdr.oid);
-        [[fallthrough]];
-    case ChildChange::SetDtSlot:
-        slots[slot] = update.ids.items[0];
-        count = std::max<uint8_t>(count, slot + 1);
-        break;
-    case ChildChange::DeleteRealSlot:
-        setParent(slots[slot], noOid);
-        [[fallthrough]];
-    case ChildChange::DeleteDtSlot:
-        std::copy(slots.begin() + slot + 1, slots.begin() + count, slots.begin() + slot);
-        --count;
-        break;
-    case ChildChange::RealList:
-    case ChildChange::DtList:
-        std::copy(update.ids.begin(), update.ids.end(), slots.begin());
-        count = update.ids.count;
-        break;
-    }
+    const Lookup parent = objectInUse(update.oid, realClass);
+    if (!parent)
+        return parent;
+    if (!fitsParent(parent->real, update))
+        return {KN_BAD_PARAMETER};
+    applyToParent(*parent, update);
+    return parent;
 }
 
 int32_t local_process_child_update_msg(const ChildUpdate& update)
 {
-    const Lookup parent = objectInUse(update.oid, realClass);
-    if (!parent)
-        return parent.result;
-    if (!fitsParent(parent->real, update))
-        return KN_BAD_PARAMETER;
-    changeChildren(*parent, update);
-    if (update.subtype == ChildChange::RealList) {
+    const Lookup parent = changeChildren(update);
+    if (parent && update.subtype == ChildChange::RealList) {
         for (const uint32_t child : update.ids)
             setParent(child, update.oid);
     }
-    return KN_OK;
+    return parent.result;
 }
 
 } // namespace kn

@@ -22,12 +22,9 @@ void setAffected(kn_event_part& event, const AffectedList& affected);
 // The bytes may be the object's own.
 void setData(kn_data_part& part, std::span<const uint8_t> bytes);
 
-// Whether the children are objects in use of the classes that their list takes, and the slot or count is one that the
-// parent has.
-bool fitsParent(const kn_real_part& parent, const ChildUpdate& update);
-
-// For a change that fits. A whole list leaves every parent_id as it is.
-void changeChildren(kn_object& parent, const ChildUpdate& update);
+// Gives the parent. KN_BAD_PARAMETER, and no change, unless the children are objects in use of the classes that their
+// list takes, and the slot or count is one that the parent has. A whole list leaves every parent_id as it is.
+Lookup changeChildren(const ChildUpdate& update);
 
 // A received change, which makes the members of a whole real list the parent's children as well.
 int32_t local_process_child_update_msg(const ChildUpdate& update);

@@ -8,9 +8,6 @@
 namespace kn {
 namespace {
 
-// No record is listed twice, and an oid has two.
-constexpr size_t recordsPerOid = 2;
-
 struct {
     FixedVector<kn_frame_entry> entries;
     size_t reported; // the rest have come since the last report
@@ -29,7 +26,7 @@ kn_object& leaveEntryBehind(kn_object& object)
 {
     if (kn_object* successor = moveToSpareRecord(object))
         return *successor;
-    // An earlier object of this oid is still listed. This one came and went since, and needs no report of its own.
+    // An earlier object of this oid is still listed, in the only other record. This one goes without a report.
     withdrawEntries([&object](const kn_frame_entry& entry) { return entry.object == &object; });
     return object;
 }
@@ -99,6 +96,7 @@ void deleteRemoteObjects()
 
 bool allocateDeletedList(uint32_t oids)
 {
+    // No record is listed twice.
     return deleted.entries.allocate(recordsPerOid * oids);
 }
 

@@ -13,20 +13,20 @@ namespace {
 struct {
     uint32_t maxLocal;
     uint32_t maxOid;
-    std::array<kn_object*, oidLimit + 1> objps; // by oid
+    std::array<kn_object*, oidLimit + 1> objps; // by oid; null for noOid
     std::unique_ptr<kn_object[]> records;       // one for each oid in turn, then a spare for each
     List free_oid_list;
     List used_oid_list;
 } table;
 
-kn_object* objectOf(const ListNode* node)
-{
-    return node != nullptr ? table.objps[static_cast<const IdNode*>(node)->id] : nullptr;
-}
-
 uint32_t oidOf(const ListNode* node)
 {
     return node != nullptr ? static_cast<const IdNode*>(node)->id : noOid;
+}
+
+kn_object* objectOf(const ListNode* node)
+{
+    return table.objps[oidOf(node)];
 }
 
 // Fields that are not set here keep what the oid's last object of that class left in them.
@@ -93,7 +93,7 @@ Lookup lookUp(uint32_t oid, uint8_t objectClass, bool mustBeActive)
 int32_t kn_init_objects(uint32_t maxLocal, uint32_t maxRemote)
 {
     const uint32_t count = maxLocal + maxRemote;
-    table.records.reset(new (std::nothrow) kn_object[2 * count]());
+    table.records.reset(new (std::nothrow) kn_object[recordsPerOid * count]());
     if (!table.records)
         return KN_NO_MEMORY;
 

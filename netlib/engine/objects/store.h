@@ -73,9 +73,11 @@ kn_object* findObject(Predicate matches, kn_object* object = newestObject())
     return object;
 }
 
-// Every oid has a second record, so that a deleted object can stay readable where it is while its oid goes on to
-// another. This copies the object to the other record and makes that one the oid's; null if that one is still taken.
-// The record left behind is taken until its status is cleared.
+// A deleted object can stay readable in one record while its oid goes on to another object in the second.
+constexpr size_t recordsPerOid = 2;
+
+// Copies the object to its oid's other record and makes that one the oid's; null if that one is still taken. The record
+// left behind is taken until its status is cleared.
 kn_object* moveToSpareRecord(kn_object& object);
 
 } // namespace kn

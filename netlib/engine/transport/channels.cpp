@@ -12,6 +12,7 @@ namespace kn {
 namespace {
 
 constexpr uint32_t clientSockets = 4;
+static_assert(clientUdpPort == udpReferencePort, "the UDP socket needs an id of the client class");
 
 // Short, as what the caller waits for may come by UDP instead.
 constexpr uint32_t pollingPauseMs = 5;

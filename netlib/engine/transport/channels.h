@@ -36,7 +36,8 @@ int32_t kn_send(int32_t socket, std::span<const uint8_t> message);
 // Reads once, without waiting. Gives the number of bytes read, which after a failure is 0 as well.
 size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room);
 
-// Spares a polling loop its spinning: returns when TCP has something to read, and after a moment in any case.
+// Spares a polling loop its spinning: returns when TCP has something to read or has ended, and after a moment in any
+// case.
 void waitForTraffic();
 
 } // namespace kn

@@ -32,7 +32,7 @@ constexpr uint8_t realClass = 1;
 constexpr uint8_t eventClass = 2;
 constexpr uint8_t textClass = 3;
 constexpr uint8_t dataClass = 4;
-constexpr uint8_t anyClass = 5; // in a filter template only
+constexpr uint8_t anyClass = 5; // for filters, lists and lookups: no object has it
 
 // Status bits.
 constexpr uint8_t IN_USE = 0x01;
