@@ -17,7 +17,7 @@ constexpr int speechRate = 8000;
 // A few seconds of speech, which the build also leaves in TEST_SPEECH_DIR/<name>.wav. "reader" and "caller" are
 // recordings of men, "raised" is a recording raised to a woman's pitch; "low" and "high" are synthetic voices.
 Samples speech(const std::string& name);
-constexpr std::array speechNames{"reader", "caller", "raised", "low", "high"};
+inline constexpr std::array speechNames{"reader", "caller", "raised", "low", "high"};
 
 // A steady vowel: pulses at a pitch through one resonance, at a root mean square of 3000.
 Samples vowel(double pitchHertz, double resonanceHertz, size_t length);
