@@ -13,4 +13,5 @@ if complaint=$(./demo.sh README.md 2>&1); then
     echo "demo.sh took a text file for speech"
     exit 1
 fi
-grep -i 'README.md: .*format' <<<"$complaint"
+echo "Given a text file, it says: $complaint"
+[[ $complaint == *README.md:*"invalid format flag"* ]]
