@@ -98,6 +98,25 @@ Status fetchFirstBytes(ZelInstance& instance)
     return input.validEnd != 0 ? ZPK_OK : errRaiseForInstance(ZPKERR_OUTPUT_FULL, 0, &instance);
 }
 
+// The data may start beyond what the open delivered. The bytes before it are read and dropped, as a file's would be
+// passed over, so that a function gives the same samples as a file or a buffer with the same bytes and position.
+Status skipToPosition(ZelInstance& instance)
+{
+    InputVars& input = *instance.input;
+    while (input.position > input.validEnd) {
+        if (input.lastBlock)
+            return ZPKERR_END_OF_INPUT; // before any data
+        input.position -= input.validEnd;
+        input.validEnd = 0;
+        const Answer read = askForBytes(instance, ZELSTREAM_READ);
+        if (read.result == ZPKERR_PAUSED)
+            return ZPKERR_END_OF_INPUT; // a set-up cannot be resumed
+        if (const Status status = acceptBytes(instance, read))
+            return status;
+    }
+    return ZPK_OK;
+}
+
 Status funcinOpen(ZelInstance& instance)
 {
     const void* location = instance.block->lpInputLocation;
@@ -114,9 +133,7 @@ Status funcinOpen(ZelInstance& instance)
         return status;
     if (const Status status = invawsndParseHeader(instance, {input.data, input.validEnd}))
         return status;
-    if (input.position > input.validEnd)
-        input.position = input.validEnd = 0;
-    return ZPK_OK;
+    return skipToPosition(instance);
 }
 
 Status funcinRefill(ZelInstance& instance)

@@ -66,6 +66,44 @@ TEST(InputFunction, IsAskedUntilItEndsAndMayNotClaimMoreThanItWasOffered)
     }
 }
 
+TEST(InputFunction, StartsAtTheBlocksPositionHoweverFarInThatIsAndHoweverLittleItDelivers)
+{
+    const System system;
+    const Bytes pcm = bytesOf(noise(3 * 500));
+    const Bytes frames = compress(system, oddBitsClass, rawBufferType, pcm, rawBufferType | coded);
+    const struct {
+        uint32_t from, to;
+        const Bytes& input;
+        const Bytes& output;
+    } ways[] = {{rawFunctionType, rawBufferType | coded, pcm, frames},
+                {rawFunctionType | coded, rawBufferType, frames, pcm}};
+    for (const auto& way : ways) {
+        for (const uint32_t position : {10, 3000, 40000}) {
+            for (const uint32_t readSize : {7U, 2047U, UINT32_MAX}) {
+                SCOPED_TRACE(testing::Message()
+                             << std::hex << way.from << std::dec << ' ' << position << ' ' << readSize);
+                Request request(system);
+                request.setInput(way.from, Bytes(position, 'x') + way.input);
+                request.setOutput(way.to);
+                request.dwInputPosition = position;
+                request.dwCodecClassID = oddBitsClass;
+                request.readSize = readSize;
+                const bool compressing = (way.to & coded) != 0;
+                ASSERT_EQ(compressing ? cmpQuistelCompress(&request) : dcmpQuistelDecompress(&request), ZPK_OK);
+                EXPECT_TRUE(request.output() == way.output);
+            }
+        }
+    }
+}
+
+TEST(InputFunction, ThatEndsBeforeTheBlocksPositionHasNoData)
+{
+    const System system;
+    Compression request(system, rawFunctionType, Bytes(3000, 'x'), rawBufferType);
+    request.dwInputPosition = 3001;
+    EXPECT_EQ(request.run(), ZPKERR_END_OF_INPUT);
+}
+
 TEST(OutputFunction, TakesTheHeaderAtItsOpenOrWithTheFirstWrite)
 {
     const System system;
