@@ -196,7 +196,7 @@ const int16_t* cmpTakeBlock(ZelInstance& instance, ReadWindow& in, uint32_t fram
     const uint32_t bytes = frames * inputGetFrameBytes(input);
     pcmConvert(from, {in.data + in.position, bytes}, to, {reinterpret_cast<uint8_t*>(work), pcmBytes(info, frames)});
     in.position += bytes;
-    progressAdvance(instance, -static_cast<int32_t>(bytes));
+    progressAdvance(instance, bytes);
 
     if (instance.converter == nullptr)
         return work;

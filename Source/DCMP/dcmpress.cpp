@@ -139,7 +139,7 @@ Status dcmpDecodeFrame(ZelInstance& instance, ReadWindow& in, int16_t* pcm, uint
     if (const Status status = decoderDecodeFrame(*instance.decoder, request))
         return status;
 
-    progressAdvance(instance, static_cast<int32_t>(in.position) - decode.position);
+    progressAdvance(instance, decode.position - in.position);
     in.position = decode.position;
     in.carry = decode.partialByte;
     frames = decode.samplesProduced;

@@ -92,11 +92,11 @@ inline void progressSetRemaining(ZelInstance& instance, uint32_t bytes)
     instance.block->dwInputRemaining = bytes;
 }
 
-// `delta` is minus the bytes consumed. The count stops at 1, because 0 means that the input has ended.
-inline void progressAdvance(ZelInstance& instance, int32_t delta)
+// The count stops at 1, because 0 means that the input has ended. It is unsigned: a header's size may be 2^31 or more.
+inline void progressAdvance(ZelInstance& instance, uint32_t consumed)
 {
-    const auto remaining = static_cast<int32_t>(instance.block->dwInputRemaining + static_cast<uint32_t>(delta));
-    instance.block->dwInputRemaining = remaining < 1 ? 1 : remaining;
+    const uint32_t remaining = instance.block->dwInputRemaining;
+    instance.block->dwInputRemaining = consumed < remaining ? remaining - consumed : 1;
 }
 
 } // namespace zpk

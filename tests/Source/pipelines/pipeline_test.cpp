@@ -90,6 +90,33 @@ TEST_P(Pipeline, ReportsItsStartEachFrameAndItsEndWhileTheBytesLeftCountDown)
     EXPECT_TRUE(request.hZelInstance == nullptr);
 }
 
+// A function output leaves the placeholder sizes in a header; read back to its end, such a file counts down from them.
+TEST_P(Pipeline, CountsTheBytesLeftDownFromTheLargeSizesOfAHeaderThatWasNotRewritten)
+{
+    const Bytes pcm = bytesOf(noise(3 * frame));
+    const Bytes unsized = way.outputBit == coded
+                              ? decompress(system, losslessClass, rawBufferType | coded, pcm, wavFunctionType)
+                              : compress(system, losslessClass, rawBufferType, pcm, wavFunctionType | coded);
+    Request request(system);
+    request.setInput(wavFileType | way.inputBit, unsized);
+    request.setOutput(rawBufferType | way.outputBit);
+    request.dwCodecClassID = way.outputBit == coded ? losslessClass : 0; // a compressed file names its own
+    std::vector<uint32_t> remaining;
+    request.onStatus = [&](uint32_t status) {
+        if (status == ZELSTATUS_FRAME_DONE)
+            remaining.push_back(+request.dwInputRemaining);
+        return 0;
+    };
+
+    ASSERT_EQ(way.oneShot(&request), ZPK_OK);
+    constexpr uint32_t placeholder = 0xFFFFFFF8;
+    if (way.outputBit == coded)
+        EXPECT_THAT(remaining,
+                    ElementsAre(placeholder - 360, placeholder - 720, placeholder - 1080)); // after each frame
+    else
+        EXPECT_THAT(remaining, ElementsAre(placeholder, placeholder - 360, placeholder - 720)); // before it
+}
+
 TEST_P(Pipeline, TheStatusCallbackStopsItAndNoFileIsLeft)
 {
     for (const size_t stopAt : {1, 3}) {

@@ -174,10 +174,15 @@ TEST_F(Instance, StopsWhenTheCallbackThatItStartedWithSaysSo)
 TEST_F(Instance, NeverCountsTheRemainingInputDownToZero)
 {
     ASSERT_NO_FATAL_FAILURE(create());
-    progressSetRemaining(*instance, 100);
-    for (const auto& [consumed, remaining] : {std::pair{60, 40U}, {40, 1U}, {60, 1U}}) {
-        progressAdvance(*instance, -consumed);
-        EXPECT_EQ(+block.dwInputRemaining, remaining);
+    const struct {
+        uint32_t before, consumed, after;
+    } cases[] = {
+        {100, 60, 40}, {40, 40, 1}, {1, 60, 1}, {0, 0, 1}, {0xFFFFFFF8, 360, 0xFFFFFE90}, {0x80000000, 1, 0x7FFFFFFF},
+    };
+    for (const auto& [before, consumed, after] : cases) {
+        progressSetRemaining(*instance, before);
+        progressAdvance(*instance, consumed);
+        EXPECT_EQ(+block.dwInputRemaining, after) << before << " less " << consumed;
     }
 }
 
