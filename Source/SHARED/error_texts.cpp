@@ -3,6 +3,7 @@
 
 #include "Source/SHARED/error_table.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -63,31 +64,48 @@ float limitOf(Status code)
     }
 }
 
-// The C library is not given the table's conversions as they are: a long there has 32 bits on every target.
-void convert(std::span<char> out, std::string_view conversion, Status code, uint32_t secondary)
+// The conversions that the texts use. The C library is not given them as they are: a long there has 32 bits on every
+// target.
+struct Conversion {
+    std::string_view text;
+    void (*write)(std::span<char> out, Status code, uint32_t secondary);
+};
+
+constexpr Conversion conversions[] = {
+    {"%ld",
+     [](std::span<char> out, Status, uint32_t secondary) {
+         std::snprintf(out.data(), out.size(), "%" PRId32, static_cast<int32_t>(secondary));
+     }},
+    {"%08lX", [](std::span<char> out, Status,
+                 uint32_t secondary) { std::snprintf(out.data(), out.size(), "%08" PRIX32, secondary); }},
+    {"%04X", [](std::span<char> out, Status,
+                uint32_t secondary) { std::snprintf(out.data(), out.size(), "%04" PRIX32, secondary); }},
+    {"%.4s", // a chunk id
+     [](std::span<char> out, Status, uint32_t secondary) {
+         std::snprintf(out.data(), out.size(), "%.4s", reinterpret_cast<const char*>(&secondary));
+     }},
+    {"%f",
+     [](std::span<char> out, Status code, uint32_t) { std::snprintf(out.data(), out.size(), "%f", limitOf(code)); }},
+};
+
+const Conversion* conversionAt(std::string_view pattern)
 {
-    if (conversion == "%ld")
-        std::snprintf(out.data(), out.size(), "%" PRId32, static_cast<int32_t>(secondary));
-    else if (conversion == "%08lX")
-        std::snprintf(out.data(), out.size(), "%08" PRIX32, secondary);
-    else if (conversion == "%04X")
-        std::snprintf(out.data(), out.size(), "%04" PRIX32, secondary);
-    else if (conversion == "%.4s") // a chunk id
-        std::snprintf(out.data(), out.size(), "%.4s", reinterpret_cast<const char*>(&secondary));
-    else if (conversion == "%f")
-        std::snprintf(out.data(), out.size(), "%f", limitOf(code));
+    const auto found =
+        std::ranges::find_if(conversions, [&](const Conversion& c) { return pattern.starts_with(c.text); });
+    return found != std::end(conversions) ? found : nullptr;
 }
+
+} // namespace
 
 ErrorText fillIn(std::string_view pattern, Status code, uint32_t secondary)
 {
     ErrorText text{};
     size_t length = 0;
     while (!pattern.empty() && length < text.size() - 1) {
-        if (pattern.front() == '%') {
-            const std::string_view conversion = pattern.substr(0, pattern.find_first_of("dXsf") + 1);
-            convert(std::span(text).subspan(length), conversion, code, secondary);
+        if (const Conversion* conversion = conversionAt(pattern)) {
+            conversion->write(std::span(text).subspan(length), code, secondary);
             length += std::strlen(&text[length]);
-            pattern.remove_prefix(conversion.size());
+            pattern.remove_prefix(conversion->text.size());
         } else {
             text[length++] = pattern.front();
             pattern.remove_prefix(1);
@@ -95,8 +113,6 @@ ErrorText fillIn(std::string_view pattern, Status code, uint32_t secondary)
     }
     return text;
 }
-
-} // namespace
 
 ErrorText developerText(Status code, uint32_t secondary)
 {

@@ -65,6 +65,22 @@ TEST(ErrorTexts, SpeakToTheUserByCategory)
     EXPECT_THAT(textOf(qsUserStringFromError, 522, 10041), HasSubstr("unknown codec"));
 }
 
+// The update address is a setting of the build, and may hold a '%' of its own.
+TEST(ErrorTexts, KeepAPercentSignThatStartsNoConversion)
+{
+    const struct {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"www.example.com/100%", "www.example.com/100%"},
+        {"a%20b (%ld)", "a%20b (-2)"},
+        {"%%ld%", "%-2%"},
+        {"%l%d%lX%.4", "%l%d%lX%.4"},
+    };
+    for (const auto& [pattern, text] : cases)
+        EXPECT_EQ(std::string(fillIn(pattern, ZPKERR_INPUT_TYPE, 0xFFFFFFFE).data()), text) << pattern;
+}
+
 TEST(ErrorTexts, AreWholeForEveryRow)
 {
     constexpr uint32_t widest = 0x80000001;
