@@ -35,14 +35,19 @@ constexpr const char* categoryTexts[ZPK_CATEGORY_UNKNOWN] = {
     "An error occurred while trying to record.",
 };
 
-const char* systemErrorText(uint32_t secondary)
-{
-    if (secondary == 0)
-        return "No error has occurred.";
-    if (secondary == unknownCodec)
-        return "An unknown codec was encountered.  An updated decoder is available from " ZPK_UPDATE_ADDRESS ".";
-    return "The operation couldn't be completed because error %ld occurred.";
-}
+// The secondary codes of a system error that have a text of their own. Their texts are used as they stand, so an
+// update address with a percent sign in it reaches the host unchanged.
+struct SystemErrorRow {
+    uint32_t secondary;
+    std::string_view text;
+};
+
+constexpr SystemErrorRow systemErrorRows[] = {
+    {0, "No error has occurred."},
+    {unknownCodec, "An unknown codec was encountered.  An updated decoder is available from " ZPK_UPDATE_ADDRESS "."},
+};
+
+constexpr std::string_view otherSystemError = "The operation couldn't be completed because error %ld occurred.";
 
 float limitOf(Status code)
 {
@@ -114,6 +119,20 @@ ErrorText fillIn(std::string_view pattern, Status code, uint32_t secondary)
     return text;
 }
 
+namespace {
+
+ErrorText systemErrorText(Status code, uint32_t secondary)
+{
+    const auto row = std::ranges::find(systemErrorRows, secondary, &SystemErrorRow::secondary);
+    if (row == std::end(systemErrorRows))
+        return fillIn(otherSystemError, code, secondary);
+    ErrorText text{};
+    row->text.copy(text.data(), text.size() - 1);
+    return text;
+}
+
+} // namespace
+
 ErrorText developerText(Status code, uint32_t secondary)
 {
     if (const auto row = findErrorRow(code))
@@ -135,7 +154,7 @@ ErrorText userText(Status code, uint32_t secondary)
     if (row->category == ZPK_CATEGORY_SPECIFIC)
         return fillIn(row->userText, code, secondary);
     if (row->category == ZPK_CATEGORY_SYSTEM)
-        return fillIn(systemErrorText(secondary), code, secondary);
+        return systemErrorText(code, secondary);
     return fillIn(categoryTexts[row->category], code, secondary);
 }
 
