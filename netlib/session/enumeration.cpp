@@ -44,12 +44,15 @@ uint16_t ageOf(NWObject& record, bool changed)
     uint16_t age = millisecondsSince(changed ? record.lastNetTimestamp : record.lastCallbackTime);
     if (!level.agesByReports)
         return age;
+    // Before the rule for new states, so that a stamp from ahead, or from long ago, does not pass for the last age.
+    if (age > oldestAgeMs)
+        age = 0;
     if (changed) {
         if (age > oldestFreshAgeMs)
             age = record.lastAge;
         record.lastAge = age;
     }
-    return age > oldestAgeMs ? 0 : age;
+    return age;
 }
 
 // False if the host has heard enough.

@@ -107,6 +107,21 @@ TEST_F(Level, SeesAgesAndKeepsObjectsInItsOwnWay)
     look(2s);
     EXPECT_EQ(seen[other].age, earliest ? 2000u : 125u);
 
+    // A state stamped a little ahead of this clock, or too long ago to be believed, is new, not as old as the last.
+    struct Report {
+        int32_t stampAgeMs;
+        uint32_t latestAge;
+        uint32_t earliestAge;
+    };
+    uint16_t now = 3500;
+    for (const auto [stampAge, latestAge, earliestAge] :
+         {Report{-20, 0, 65516}, Report{100, 100, 100}, Report{40000, 0, 40000}}) {
+        now += 250;
+        sayMove(static_cast<uint16_t>(now - stampAge));
+        look(250ms);
+        EXPECT_EQ(seen[other].age, earliest ? earliestAge : latestAge) << stampAge;
+    }
+
     LVObjectData system{.type = 2049};
     ASSERT_EQ(create(system), VEV_OK);
     sent();
