@@ -149,44 +149,67 @@ void VEVZelDataCB(uint32_t /*oid*/, uint32_t size, const uint8_t* payload, uintp
     listener.callback(&frame);
 }
 
-// Acts on each data child of a client's main object that can carry voice. Gives the number for which that succeeded.
-size_t forEachChannel(uint32_t sender, const auto& action)
+// Whether a failure on the way leaves its text. The enumeration tends to open streams each time it meets them, and
+// that fails nothing of the host's: it must not put its texts in place of the host's last failure.
+enum class Texts { Left, Withheld };
+
+void leaveText(Texts texts, const char* text)
+{
+    if (texts == Texts::Left)
+        VEVSetLastError(text);
+}
+
+// The main object of the client with that world id.
+Lookup speakerOf(uint32_t sender)
 {
     uint32_t oid = noOid;
     kn_find_oid_by_world_id(sender, oid);
-    const Lookup head = objectInUse(oid, realClass);
-    if (sender == 0 || !head)
+    return sender == 0 ? Lookup{} : objectInUse(oid, realClass);
+}
+
+// Acts on each data child of a client's main object that can carry voice. Gives the number for which that succeeded.
+size_t forEachChannel(uint32_t sender, Texts texts, const auto& action)
+{
+    const Lookup head = speakerOf(sender);
+    if (!head)
         return 0;
 
     size_t channels = 0;
     for (size_t slot = 0; slot < head->real.num_dt_children; ++slot) {
         const kn_object* child = dataChildOf(*head, slot);
         if (child == nullptr)
-            VEVSetLastError("Error reading data object.\nFunction ZelRemoteStreamOpen");
+            leaveText(texts, "Error reading data object.\nFunction ZelRemoteStreamOpen");
         else if (kindOf(child->data) == chatKind || kindOf(child->data) == voiceKind)
             channels += action(child->hdr.oid);
     }
     return channels;
 }
 
-bool subscribe(uint32_t channel)
+bool subscribe(uint32_t channel, Texts texts)
 {
     const bool subscribed = kn_read_data_object_duo(channel, VEVZelDataCB, 0) == KN_OK;
     if (!subscribed)
-        VEVSetLastError("Error registering data object for voice streaming.\nFunction ZelRemoteStreamOpen");
+        leaveText(texts, "Error registering data object for voice streaming.\nFunction ZelRemoteStreamOpen");
     return subscribed;
 }
 
+// False while the speaker's complex has not arrived. Once it has, the stream counts as open whatever its channels
+// gave, and the enumeration subscribes to the rest as they come.
 bool ZelRemoteStreamOpen(uint32_t sender)
 {
-    return forEachChannel(sender, subscribe) > 0;
+    if (!speakerOf(sender))
+        return false;
+    forEachChannel(sender, Texts::Left, [](uint32_t channel) { return subscribe(channel, Texts::Left); });
+    return true;
 }
 
-// A speaker can leave sight and come back while its voice object stays. The subscription went with the old channel.
+// A channel can come late, or go and come back: a speaker can leave sight while its voice object stays, and the
+// subscription went with the old channel.
 void renewSubscriptions(uint32_t sender)
 {
-    forEachChannel(sender,
-                   [](uint32_t channel) { return updateReads().find(channel) != nullptr || subscribe(channel); });
+    forEachChannel(sender, Texts::Withheld, [](uint32_t channel) {
+        return updateReads().find(channel) != nullptr || subscribe(channel, Texts::Withheld);
+    });
 }
 
 bool hasOpenStream(uint32_t sender)
@@ -299,7 +322,7 @@ size_t ZelRemoteStreamClose(kn_object& voiceObject)
     // The speaker may have started again at once, and been given a new stream on the same channel.
     const uint32_t sender = voiceObject.real.app;
     const bool stillHeard = hasOpenStream(sender);
-    return forEachChannel(sender, [stillHeard](uint32_t channel) {
+    return forEachChannel(sender, Texts::Left, [stillHeard](uint32_t channel) {
         if (!stillHeard && kn_read_data_object_duo(channel, nullptr, 0) != KN_OK)
             VEVSetLastError("Error de-registering data object for voice streaming.\nFunction ZelRemoteStreamClose");
         return true;

@@ -170,6 +170,42 @@ TEST_F(Session, HearsASpeakerWhoComesBackIntoSight)
     EXPECT_EQ(voiceStatus()[VEV_VOICE_OPEN_STREAMS], 1u);
 }
 
+// Every enumeration tends to the streams: one whose channel has gone, and one that came when its channel had gone.
+TEST_F(Session, KeepsTheTextOfTheHostsLastFailureWhileItWaitsForAChannel)
+{
+    constexpr uint32_t second = 110;
+    constexpr uint32_t secondChat = second + 2;
+    enter();
+    sayComplex();
+    sayComplex({.head = second});
+    sayVoiceObject(130);
+    look();
+    remove(otherChat), remove(secondChat);
+    look();
+    look();
+    sayVoiceObject(134, 1000 + second);
+    look();
+
+    EXPECT_EQ(VEVCreateNetObject(nullptr, nullptr, 0), VEVERR_FAILED);
+    const std::string failure = lastError();
+    look();
+    look();
+    EXPECT_EQ(lastError(), failure);
+
+    sent();
+    say(creation(otherChat, nearType, DataBlock::of(hex("00 01"))));
+    say(creation(secondChat, nearType, DataBlock::of(hex("00 01"))));
+    look();
+    EXPECT_THAT(sent().reads(), UnorderedElementsAre(DataRead{ReadMode::Subscribe, otherChat},
+                                                     DataRead{ReadMode::Subscribe, secondChat}));
+    sayData(otherChat, hex("01 04 01 4c040000 aa"));
+    sayData(secondChat, hex("01 04 01 56040000 bb"));
+    look();
+    EXPECT_THAT(frames, ElementsAre(Frame{otherWorldId, {0xAA}}, Frame{1000 + second, {0xBB}}));
+    EXPECT_EQ(voiceStatus()[VEV_VOICE_OPEN_STREAMS], 2u);
+    EXPECT_EQ(lastError(), failure);
+}
+
 TEST_F(Session, StopsSpeakingWhenItsMainObjectIsDeleted)
 {
     enter();
