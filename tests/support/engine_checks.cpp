@@ -84,8 +84,28 @@ std::set<const kn_object*> checkDeletedList()
     return records;
 }
 
+// Each object that the server has created in this frame is listed once, with the record that holds it. One that the
+// caller has deleted since keeps its entry.
+void checkNewList()
+{
+    std::set<const kn_object*> records;
+    for (const kn_frame_entry& entry : kn_get_new_object_list()) {
+        const kn_object& object = *entry.object;
+        require(records.insert(&object).second, "listed as new twice", entry.oid);
+        require(isRemote(entry.oid) && object.hdr.oid == entry.oid && object.is(entry.objectClass),
+                "the new list shows another object", entry.oid);
+    }
+}
+
+void checkLists()
+{
+    checkDeletedList();
+    checkNewList();
+}
+
 void checkFrameLists()
 {
+    checkNewList();
     const auto reported = checkDeletedList();
     std::span<const kn_frame_entry> all;
     kn_get_object_list(anyClass, all);
@@ -117,7 +137,7 @@ std::string findingOf(Check check)
 
 std::string findInconsistency()
 {
-    return findingOf(checkDeletedList);
+    return findingOf(checkLists);
 }
 
 std::string findInconsistencyAfterFrame()

@@ -16,7 +16,7 @@ int32_t kn_get_object_list(uint8_t list, std::span<const kn_frame_entry>& entrie
 // Gives the sum.
 uint32_t kn_get_object_counts(uint32_t& real, uint32_t& event, uint32_t& text, uint32_t& data);
 
-// The objects that the server has created since the frame began.
+// The objects that the server has created since the frame began, each once, with the record that holds it.
 std::span<const kn_frame_entry> kn_get_new_object_list();
 void kn_add_new_object(kn_object& object);
 

@@ -59,6 +59,29 @@ TEST_F(Frame, ReportsEachDeletionOnceAndReleasesItAFrameLater)
     EXPECT_THAT(listed(textClass), ElementsAre(12));
 }
 
+TEST_F(Frame, ListsEachNewObjectOnceWithTheRecordThatHoldsItNow)
+{
+    const auto expectOnlyNew = [](uint8_t objectClass) {
+        const auto created = kn_get_new_object_list();
+        ASSERT_EQ(created.size(), 1U);
+        EXPECT_EQ(created[0].object, &object(11));
+        EXPECT_EQ(created[0].objectClass, objectClass);
+    };
+    // The event goes without a report, and its record holds the text.
+    deliver(createReal(11));
+    deliver(deletion(11) + createEvent(11) + deletion(11) + createText(11));
+    expectOnlyNew(textClass);
+    EXPECT_TRUE(kn_get_deleted_object_list()[0].object->is(realClass));
+    frame();
+
+    // Each event is deleted by the callback, and its record taken by the next object on the oid.
+    deliver(deletion(11));
+    frame();
+    kn_register_event_callback([](uint32_t oid, const kn_event_part*, uintptr_t) { kn_delete_object(oid); }, 0);
+    deliver(createEvent(11) + createEvent(11) + createReal(11));
+    expectOnlyNew(realClass);
+}
+
 TEST_F(Frame, KeepsDeletionsStraightBetweenFrames)
 {
     // The caller deletes what the server has deleted, and its next object gets that oid.
