@@ -4,6 +4,7 @@
 #include "netlib/engine/objects/changes.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace kn {
 namespace {
@@ -49,6 +50,38 @@ constexpr NamedResult resultNames[] = {
     {KN_MTYPE_MSG_FAILED, "KN_MTYPE_MSG_FAILED"},
     {KN_PING_LOOP_TIMED_OUT, "KN_PING_LOOP_TIMED_OUT"},
 };
+
+// The longest is that of 18 shorts.
+using OrientTypeName = std::array<char, sizeof "KN_ORIENT_18_SHORT">;
+
+// The count of elements and their kind, such as KN_ORIENT_25_BYTE.
+constexpr OrientTypeName nameOfOrientType(uint8_t type)
+{
+    constexpr std::array<std::string_view, 4> elementNames{"FLOAT", "LONG", "SHORT", "BYTE"};
+    const OrientationLayout layout = orientationLayout(type);
+    OrientTypeName name{};
+    size_t length = 0;
+    const auto append = [&name, &length](std::string_view text) {
+        for (const char letter : text)
+            name[length++] = letter;
+    };
+    constexpr size_t decimal = 10;
+    append("KN_ORIENT_");
+    if (layout.count >= decimal)
+        name[length++] = static_cast<char>('0' + layout.count / decimal);
+    name[length++] = static_cast<char>('0' + layout.count % decimal);
+    append("_");
+    append(elementNames[static_cast<size_t>(layout.element)]);
+    return name;
+}
+
+// Each name stays in place, so that a caller may hold several.
+constexpr auto orientTypeNames = [] {
+    std::array<OrientTypeName, KN_ORIENT_36_BYTE + 1> names{};
+    for (size_t type = 0; type < names.size(); ++type)
+        names[type] = nameOfOrientType(static_cast<uint8_t>(type));
+    return names;
+}();
 
 // Ids and counts are shown as signed numbers.
 int shown(uint32_t number)
@@ -153,14 +186,7 @@ const char* kn_error_name(int32_t code)
 
 const char* kn_orient_type_name(uint8_t type)
 {
-    static constexpr std::array elementNames{"FLOAT", "LONG", "SHORT", "BYTE"};
-    static std::array<char, sizeof "KN_ORIENT_255_FLOAT"> name;
-    if (!isOrientationType(type))
-        return "bad orientation type";
-    const OrientationLayout layout = orientationLayout(type);
-    std::snprintf(name.data(), name.size(), "KN_ORIENT_%d_%.5s", static_cast<uint8_t>(layout.count),
-                  elementNames[static_cast<size_t>(layout.element)]);
-    return name.data();
+    return isOrientationType(type) ? orientTypeNames[type].data() : "bad orientation type";
 }
 
 const char* kn_status_string(uint8_t status)
@@ -198,8 +224,10 @@ int32_t kn_print_object(uint32_t oid)
 int32_t kn_write_status_file()
 {
     std::array<int, dataClass + 1> counts{};
-    for (const kn_object* object = newestObject(); object != nullptr; object = olderObject(*object))
-        ++counts[object->hdr.objectClass];
+    for (const kn_object* object = newestObject(); object != nullptr; object = olderObject(*object)) {
+        if (isObjectClass(object->hdr.objectClass))
+            ++counts[object->hdr.objectClass];
+    }
 
     std::FILE* file = std::fopen("kn_status.txt", "w");
     if (file == nullptr)

@@ -69,11 +69,6 @@ void takeIntoUse(kn_object& object, uint8_t objectClass, uint32_t type, uint8_t 
     list_prepend(&table.used_oid_list, header.oidbufp);
 }
 
-bool isObjectClass(uint8_t objectClass)
-{
-    return objectClass >= realClass && objectClass <= dataClass;
-}
-
 Lookup lookUp(uint32_t oid, uint8_t objectClass, bool mustBeActive)
 {
     if (!isInTable(oid))

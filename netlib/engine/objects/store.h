@@ -25,6 +25,11 @@ inline bool isRemote(uint32_t oid)
     return oid > maxLocalOid();
 }
 
+inline bool isObjectClass(uint8_t objectClass)
+{
+    return objectClass >= realClass && objectClass <= dataClass;
+}
+
 // An inactive object on the local oid that has been free longest. KN_BAD_PARAMETER for an unknown class;
 // KN_NO_MORE_IDS.
 int32_t kn_new_object(uint8_t objectClass, uint32_t type, uint32_t& oid);

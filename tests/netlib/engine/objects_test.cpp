@@ -237,12 +237,19 @@ TEST_F(Local, DiagnosticsDescribeEachClass)
     EXPECT_STREQ(kn_error_name(-33), "KN_PING_LOOP_TIMED_OUT");
     EXPECT_STREQ(kn_error_name(-10), "Unknown!!");
     EXPECT_STREQ(kn_status_string(0x80), "null status");
-    EXPECT_STREQ(kn_orient_type_name(8), "KN_ORIENT_9_FLOAT");
-    EXPECT_STREQ(kn_orient_type_name(9), "KN_ORIENT_1_LONG");
-    EXPECT_STREQ(kn_orient_type_name(35), "KN_ORIENT_18_SHORT");
-    EXPECT_STREQ(kn_orient_type_name(60), "KN_ORIENT_25_BYTE");
-    EXPECT_STREQ(kn_orient_type_name(72), "bad orientation type");
+    // Each name holds while others are asked for.
+    const std::vector<std::string_view> orientNames{
+        kn_orient_type_name(0),  kn_orient_type_name(8),  kn_orient_type_name(9),  kn_orient_type_name(17),
+        kn_orient_type_name(18), kn_orient_type_name(35), kn_orient_type_name(36), kn_orient_type_name(60),
+        kn_orient_type_name(71), kn_orient_type_name(72)};
+    EXPECT_THAT(orientNames,
+                ElementsAre("KN_ORIENT_1_FLOAT", "KN_ORIENT_9_FLOAT", "KN_ORIENT_1_LONG", "KN_ORIENT_9_LONG",
+                            "KN_ORIENT_1_SHORT", "KN_ORIENT_18_SHORT", "KN_ORIENT_1_BYTE", "KN_ORIENT_25_BYTE",
+                            "KN_ORIENT_36_BYTE", "bad orientation type"));
 
+    // A record of no class is not counted.
+    kn_object& classless = object(newObject(dataClass));
+    classless.hdr.objectClass = UINT8_MAX;
     const test::ScratchFolder folder;
     const auto home = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
@@ -250,6 +257,7 @@ TEST_F(Local, DiagnosticsDescribeEachClass)
     std::string text;
     std::getline(std::ifstream("kn_status.txt"), text, '\0');
     std::filesystem::current_path(home);
+    classless.hdr.objectClass = dataClass;
     EXPECT_EQ(text, "Kinetra status\n\nNumber of real object is 1\nNumber of event object is 1\n"
                     "Number of data object is 2\nNumber of text object is 1\n");
 }
