@@ -14,11 +14,12 @@ namespace {
 using platform::ByteReader;
 using platform::ByteWriter;
 
-// What an integer element gains, modulo 2^32.
+// What an integer element gains, modulo 2^32. In single precision, like all of dead reckoning: in double, 10 per second
+// over 0.7 s comes to just under 7, which the truncation makes 6.
 uint32_t wholeStep(int32_t perSecond, float seconds)
 {
-    constexpr double limit = 0x1p62; // far beyond any step that a real time span gives
-    const double step = perSecond * double{seconds};
+    constexpr float limit = 0x1p62F; // far beyond any step that a real time span gives
+    const float step = static_cast<float>(perSecond) * seconds;
     return std::abs(step) < limit ? static_cast<uint32_t>(static_cast<int64_t>(step)) : 0;
 }
 

@@ -75,8 +75,8 @@ constexpr size_t orientationSize(uint8_t type)
 
 int32_t kn_copy_orientation(uint8_t type, OrientationBlock& to, const OrientationBlock& from);
 
-// Moves each element on by its derivative, which is per second. Integer elements take the step cut to a whole number,
-// and wrap; the derivative of a byte is unsigned.
+// Moves each element on by its derivative, which is per second. Integer elements take the step, reckoned in single
+// precision, cut to a whole number, and wrap; the derivative of a byte is unsigned.
 int32_t kn_extrapolate_orientation(uint8_t type, OrientationBlock& orient, const OrientationBlock& derivative,
                                    float seconds);
 

@@ -44,10 +44,12 @@ TEST(Orientation, StepsEachFamilyByItsDerivative)
          "0000c03f 00000040 00000040"},
         {KN_ORIENT_1_FLOAT, "00000000", "ffff7f7f", 64, "0000807f"},
         {KN_ORIENT_2_LONG, "05000000 ffffff7f", "fdffffff 02000000", 0.5F, "04000000 00000080"},
-        {KN_ORIENT_1_LONG, "00000000", "ffffff7f", 64, "c0ffffff"},
+        {KN_ORIENT_1_LONG, "00000000", "80ffff7f", 64, "00e0ffff"}, // a single-precision number, beyond 32 bits
         {KN_ORIENT_1_LONG, "05000000", "01000000", NAN, "05000000"},
         {KN_ORIENT_2_SHORT, "ff7f 0000", "0a00 feff", 1, "0980 feff"},
         {KN_ORIENT_1_BYTE, "fa", "c8", 0.1F, "0e"},
+        // 10 times 0.7 is 7 in single precision, but just below it in double.
+        {KN_ORIENT_1_LONG, "00000000", "0a000000", 0.7F, "07000000"},
         {KN_ORIENT_1_BYTE, "01", "02", -1, "ff"},
         {72, "01", "02", 1, "01"},
     };
