@@ -48,8 +48,8 @@ std::span<const kn_frame_entry> kn_get_new_object_list()
 
 void kn_add_new_object(kn_object& object)
 {
-    // A record that is listed already held an object that has gone since: the caller deleted it, or the server did so
-    // soon that its deletion goes unreported.
+    // A record that is listed already held an object that has gone since: the caller deleted it, or the server deleted
+    // it within the frame in which it came, a deletion that goes unreported.
     lists.objects[newList].eraseIf([&object](const kn_frame_entry& entry) { return entry.object == &object; });
     lists.objects[newList].push(entryFor(object));
 }
