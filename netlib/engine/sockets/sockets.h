@@ -83,8 +83,8 @@ enum class RecvMode {
 // Nothing waiting is a success with 0 bytes, and so is a datagram from a stranger. A closed stream is a failure.
 bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvMode mode = RecvMode::Once);
 
-// Whether every byte went out. A full stream is given some seconds to make room. Once a send on a stream has failed,
-// so does every later one: what followed half a message could not be understood.
+// Whether every byte went out. A full stream is given a few seconds in all to make room for the message. Once a send on
+// a stream has failed, so does every later one: what followed half a message could not be understood.
 bool kns_SocketSend(int32_t id, std::span<const uint8_t> bytes);
 
 // Waits until a receive would find something, and tells whether it would.

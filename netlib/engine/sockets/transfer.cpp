@@ -11,6 +11,8 @@ namespace kn {
 namespace {
 
 constexpr int maxReads = 6;
+// In all, for one message: counted over the whole send, the tries bound how long a peer that takes a few bytes at a
+// time can hold it, at a few seconds.
 constexpr int maxSendFailures = 6;
 constexpr uint32_t sendRoomWaitMs = 1000; // between two tries
 
@@ -118,7 +120,6 @@ bool kns_SocketSend(int32_t id, std::span<const uint8_t> bytes)
             ++record->metrics.sends;
             record->metrics.bytesSent += count;
             bytes = bytes.subspan(count);
-            failures = 0;
             continue;
         }
         noteSendFailure(*record);

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -173,6 +174,29 @@ TEST_F(Sockets, WaitForRoomAndNeverSendBehindHalfAMessage)
     for (Bytes room(65536); waitUntilReadable(server, 200);)
         receiveBytes(server, room);
     EXPECT_FALSE(kns_SocketSend(id, message));
+}
+
+TEST_F(Sockets, GiveUpOnAMessageThatThePeerTakesAFewBytesAtATime)
+{
+    kns_SetBufferSize(4096);
+    setSocketOption(listener, SocketOption::ReceiveBuffer, 4096);
+    const int32_t id = connectTo(port);
+    const Socket server = accepted();
+    const Bytes message(128 * 1024);
+
+    // Whole, the message would take the peer some seconds.
+    std::atomic<bool> senderGaveUp = false;
+    size_t taken = 0;
+    std::thread trickle([&] {
+        for (Bytes room(256); !senderGaveUp && taken < message.size();) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            taken += std::max(receiveBytes(server, room), 0);
+        }
+    });
+    EXPECT_FALSE(kns_SocketSend(id, message));
+    senderGaveUp = true;
+    trickle.join();
+    EXPECT_LT(taken, message.size());
 }
 
 TEST(Addresses, AreFourDecimalBytes)
