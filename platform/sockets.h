@@ -118,6 +118,15 @@ inline bool waitUntilWritable(Socket socket, uint32_t timeoutMs)
 // Why the calling thread's last socket call failed. These reasons have WinSock's numbers on every system.
 uint32_t lastSocketError();
 
+// The same failure as the system itself numbers and words it, for people to read: errno and the C library's words, or
+// WinSock's number and the system's message. The words are empty where the system has none. The last error stays.
+struct SocketFailure {
+    int32_t number = 0;
+    std::array<char, 256> words{};
+};
+
+SocketFailure lastSocketFailure();
+
 constexpr uint32_t socketBadAddress = 10014;
 constexpr uint32_t socketInvalidArgument = 10022;
 constexpr uint32_t socketWouldBlock = 10035;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -97,6 +99,14 @@ uint32_t lastSocketError()
 {
     const ErrorNumber* known = std::ranges::find(errorNumbers, errno, &ErrorNumber::posix);
     return known != std::end(errorNumbers) ? known->portable : static_cast<uint32_t>(errno);
+}
+
+SocketFailure lastSocketFailure()
+{
+    SocketFailure failure{.number = errno};
+    std::snprintf(failure.words.data(), failure.words.size(), "%s", std::strerror(failure.number));
+    errno = failure.number;
+    return failure;
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include <winsock.h>
 
+#include <cctype>
+
 namespace platform {
 namespace {
 
@@ -71,11 +73,21 @@ bool setNonBlocking(Socket socket)
     return ioctlsocket(socket, FIONBIO, &on) == 0;
 }
 
+// As on POSIX, a failed connection leaves its own reason as the last error, not that of the start that was under way.
 bool waitUntilConnected(Socket socket, uint32_t timeoutMs)
 {
     SocketSets sets;
     sets.watch({.socket = socket, .toWrite = true});
-    return sets.wait(timeoutMs) && !holds(sets.failedToConnect, socket);
+    WSASetLastError(WSAETIMEDOUT); // what stays if the time runs out; a failing select sets its own
+    if (!sets.wait(timeoutMs))
+        return false;
+    if (!holds(sets.failedToConnect, socket))
+        return true;
+    int reason = 0;
+    int length = sizeof reason;
+    getsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&reason), &length);
+    WSASetLastError(reason);
+    return false;
 }
 
 bool waitForSockets(std::span<SocketWatch> watches, uint32_t timeoutMs)
@@ -94,6 +106,20 @@ bool waitForSockets(std::span<SocketWatch> watches, uint32_t timeoutMs)
 uint32_t lastSocketError()
 {
     return static_cast<uint32_t>(WSAGetLastError());
+}
+
+SocketFailure lastSocketFailure()
+{
+    SocketFailure failure{.number = WSAGetLastError()};
+    constexpr DWORD fromTheSystem = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageA(fromTheSystem, nullptr, static_cast<DWORD>(failure.number), 0, failure.words.data(),
+                                  static_cast<DWORD>(failure.words.size()), nullptr);
+    // The message ends its own line, and a report goes on after it.
+    while (length > 0 && std::isspace(static_cast<unsigned char>(failure.words[length - 1])))
+        --length;
+    failure.words[length] = '\0';
+    WSASetLastError(failure.number);
+    return failure;
 }
 
 } // namespace platform

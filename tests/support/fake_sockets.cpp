@@ -114,6 +114,7 @@ bool startConnecting(Socket, Endpoint) { return true; }
 bool waitUntilConnected(Socket, uint32_t) { return true; }
 bool waitForSockets(std::span<SocketWatch>, uint32_t) { return false; }
 uint32_t lastSocketError() { return socketConnectionReset; }
+SocketFailure lastSocketFailure() { return {.number = static_cast<int32_t>(socketConnectionReset)}; }
 // clang-format on
 
 } // namespace platform

@@ -2,10 +2,8 @@
 #include "netlib/engine/base/output.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace kn {
@@ -63,15 +61,16 @@ void kn_log(const char* format, ...)
     writeToLog("", line.data());
 }
 
-void kn_error(const char* text)
+void kn_error(const char* text, const char* reason)
 {
-    if (output.errorMode == outputToLogFile && output.logFile) {
-        LogLine line;
-        std::snprintf(line.data(), line.size(), "%s: %s\n", text, std::strerror(errno));
+    std::array<char, LogLine{}.size() - 1> said; // a line that is cut keeps its end
+    std::snprintf(said.data(), said.size(), "%s: %s", text, reason);
+    LogLine line;
+    std::snprintf(line.data(), line.size(), "%s\n", said.data());
+    if (output.errorMode == outputToLogFile && output.logFile)
         writeToLog("\n", line.data());
-    } else if (!output.quiet) {
-        std::perror(text);
-    }
+    else if (!output.quiet)
+        std::fputs(line.data(), stderr);
 }
 
 void kn_debug(const char* format, ...)

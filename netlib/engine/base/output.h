@@ -11,8 +11,9 @@ namespace kn {
 // To the log file, if one is open.
 [[gnu::format(printf, 1, 2)]] void kn_log(const char* format, ...);
 
-// The text and the C library's words for errno: to an open log file in that mode, else to standard error unless quiet.
-void kn_error(const char* text);
+// The text, ": " and the system's words for why a call failed: to an open log file in that mode, else to standard
+// error unless quiet.
+void kn_error(const char* text, const char* reason);
 
 // To the log file in that mode, if one is open; in any other mode to standard output.
 [[gnu::format(printf, 1, 2)]] void kn_debug(const char* format, ...);

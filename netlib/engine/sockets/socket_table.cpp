@@ -63,7 +63,7 @@ void readLocalAddress(SocketDescriptor& descriptor)
 {
     const auto local = platform::localEndpoint(descriptor.fd);
     if (!local) {
-        kn_error("-- ERROR -- \tKNS AssignId... getsockname()");
+        reportSocketError("-- ERROR -- \tKNS AssignId... getsockname()");
         return;
     }
     descriptor.localAddress = platform::addressText(local->address);

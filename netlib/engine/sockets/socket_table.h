@@ -28,4 +28,10 @@ SocketRecord* socketRecord(int32_t id);
 SocketRecord* kns_AssignSocketId(SocketDescriptor& descriptor, uint32_t referencePort);
 void releaseSocketId(SocketRecord& record);
 
+// The system's words for a socket failure, or where it has none the module's name for it.
+const char* reasonFor(const platform::SocketFailure& failure);
+
+// An error line: the text and the reason for the failure of the last socket call.
+void reportSocketError(const char* text, const platform::SocketFailure& failure = platform::lastSocketFailure());
+
 } // namespace kn

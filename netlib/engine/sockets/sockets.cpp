@@ -23,7 +23,7 @@ uint32_t socketBufferSize = 0;
 bool checked(bool succeeded, const char* errorText)
 {
     if (!succeeded)
-        kn_error(errorText);
+        reportSocketError(errorText);
     return succeeded;
 }
 
@@ -56,6 +56,12 @@ bool kns_SocketSetOptions(Socket fd, uint32_t flags)
     return true;
 }
 
+// Straight to standard error, whatever the error channel's settings.
+void complain(const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", text, reasonFor(platform::lastSocketFailure()));
+}
+
 // A socket works with buffers of any size, so nothing here stops its creation.
 void sizeBuffers(Socket fd, uint32_t bytes)
 {
@@ -64,9 +70,9 @@ void sizeBuffers(Socket fd, uint32_t bytes)
         platform::setSocketOption(fd, SocketOption::SendBuffer, static_cast<int>(bytes));
     }
     if (!platform::socketOption(fd, SocketOption::SendBuffer))
-        std::perror("nc_accept Error on call to getsockopt for SO_SNDBUF");
+        complain("nc_accept Error on call to getsockopt for SO_SNDBUF");
     if (!platform::socketOption(fd, SocketOption::ReceiveBuffer))
-        std::perror("nc_accept Error on call to getsockopt for SO_RCVBUF");
+        complain("nc_accept Error on call to getsockopt for SO_RCVBUF");
 }
 
 // A text that is no address gives the one to which nothing can connect.

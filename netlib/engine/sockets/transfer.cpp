@@ -3,7 +3,6 @@
 #include "netlib/engine/sockets/socket_table.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -38,14 +37,18 @@ constexpr ErrorName errorNames[] = {
 // A read of no bytes is no error to the system, so the module remembers it.
 bool foundClosed = false;
 
-void reportFailure(const char* call, const SocketRecord& record)
+const char* nameOf(uint32_t code)
 {
-    const int error = errno;
+    const ErrorName* name = std::ranges::find(errorNames, code, &ErrorName::code);
+    return name != std::end(errorNames) ? name->text : "UNSPECIFIED ERROR";
+}
+
+void reportFailure(const char* call, const SocketRecord& record, const platform::SocketFailure& failure)
+{
     std::array<char, 80> text{};
     std::snprintf(text.data(), text.size(), "-- ERROR -- \tKNS %s: sock %d, (%d)", call,
-                  static_cast<int>(record.node.id), error);
-    errno = error;
-    kn_error(text.data());
+                  static_cast<int>(record.node.id), static_cast<int>(failure.number));
+    reportSocketError(text.data(), failure);
 }
 
 int32_t readOnce(const SocketRecord& record, std::span<uint8_t> room)
@@ -66,13 +69,25 @@ int32_t sendOnce(const SocketRecord& record, std::span<const uint8_t> bytes)
 // A failure is reported once, however often it repeats.
 void noteSendFailure(SocketRecord& record)
 {
-    if (std::exchange(record.metrics.lastSendError, errno) == errno)
+    const platform::SocketFailure failure = platform::lastSocketFailure();
+    if (std::exchange(record.metrics.lastSendError, failure.number) == failure.number)
         return;
-    reportFailure("Send.... send()", record);
+    reportFailure("Send.... send()", record, failure);
     kns_ErrorString();
 }
 
 } // namespace
+
+const char* reasonFor(const platform::SocketFailure& failure)
+{
+    // Only WinSock has numbers without words, and its numbers are the module's.
+    return failure.words[0] != '\0' ? failure.words.data() : nameOf(static_cast<uint32_t>(failure.number));
+}
+
+void reportSocketError(const char* text, const platform::SocketFailure& failure)
+{
+    kn_error(text, reasonFor(failure));
+}
 
 bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvMode mode)
 {
@@ -84,7 +99,7 @@ bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvM
     for (int reads = 0; reads < maxReads; ++reads) {
         int32_t count = readOnce(*record, room.subspan(received));
         if (count == platform::transferFailed) {
-            reportFailure("Recv.... recv()", *record);
+            reportFailure("Recv.... recv()", *record, platform::lastSocketFailure());
             return false;
         }
         if (count == 0) {
@@ -143,10 +158,8 @@ uint32_t kns_ErrorString(const char** text)
 {
     const uint32_t code =
         std::exchange(foundClosed, false) ? platform::socketConnectionReset : platform::lastSocketError();
-    if (text != nullptr) {
-        const ErrorName* name = std::ranges::find(errorNames, code, &ErrorName::code);
-        *text = name != std::end(errorNames) ? name->text : "UNSPECIFIED ERROR";
-    }
+    if (text != nullptr)
+        *text = nameOf(code);
     return code;
 }
 

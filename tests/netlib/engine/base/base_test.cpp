@@ -7,9 +7,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace kn {
 namespace {
 
@@ -129,14 +126,14 @@ TEST(Output, GoesWhereTheSettingsSay)
         kn_print("print %s;", "%d");
         kn_log("log;");
         kn_debug("debug;");
-        errno = ENOENT;
-        kn_error("abc");
+        kn_error("abc", "why");
     };
-    const std::string error = std::string("abc: ") + std::strerror(ENOENT) + "\n";
+    const std::string error = "abc: why\n";
     const test::ScratchFolder folder;
     kn_open_log_file((folder / "absent/log").c_str());
     EXPECT_EQ(printedBy(useAll), "print %d;|" + error);
     EXPECT_EQ(printedBy([] { kn_print("%100d", 1); }), std::string(79, ' ') + "|");
+    EXPECT_EQ(printedBy([] { kn_error(std::string(200, 'x').c_str(), "why"); }), "|" + std::string(118, 'x') + "\n");
 
     kn_open_log_file((folder / "log").c_str());
     EXPECT_EQ(printedBy(useAll), "print %d;|");

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -61,6 +62,16 @@ protected:
     {
         Endpoint from;
         return opened.emplace_back(acceptConnection(listener, from));
+    }
+
+    template <typename Action>
+    static std::string printedOnStandardError(Action action)
+    {
+        internal::CaptureStderr();
+        action();
+        std::string printed = internal::GetCapturedStderr();
+        std::erase(printed, '\r');
+        return printed;
     }
 
     // What one read brings, or "failed".
@@ -197,6 +208,31 @@ TEST_F(Sockets, GiveUpOnAMessageThatThePeerTakesAFewBytesAtATime)
     senderGaveUp = true;
     trickle.join();
     EXPECT_LT(taken, message.size());
+}
+
+// On Windows the C library's errno knows nothing of a socket's failure.
+TEST_F(Sockets, GiveTheSystemsReasonForAFailureAndReportTheFirstFailedSend)
+{
+    const uint16_t deaf = localEndpoint(bound(SocketKind::Stream))->port;
+    const std::string refused = printedOnStandardError([deaf] { connectTo(deaf); });
+    EXPECT_THAT(refused, StartsWith("-- ERROR -- \tKNS Connect... select() returns incorrect count: "));
+    EXPECT_THAT(refused, HasSubstr("refused"));
+
+    kns_SetBufferSize(4096);
+    setSocketOption(listener, SocketOption::ReceiveBuffer, 4096);
+    const int32_t id = connectTo(port);
+    accepted(); // and never read
+    const std::string noRoom = printedOnStandardError([id] {
+        errno = 0;
+        const Bytes message(250);
+        for (int sends = 0; sends < 10'000 && kns_SocketSend(id, message); ++sends) {
+        }
+    });
+    const std::string line = "-- ERROR -- \tKNS Send.... send(): sock " + std::to_string(id) + ", (" +
+                             std::to_string(SYSTEM_WOULD_BLOCK) + "): ";
+    EXPECT_THAT(noRoom, StartsWith(line));
+    EXPECT_GT(noRoom.size(), line.size() + 1) << "with words";
+    EXPECT_EQ(std::ranges::count(noRoom, '\n'), 1) << noRoom;
 }
 
 TEST(Addresses, AreFourDecimalBytes)
