@@ -27,23 +27,34 @@ bool outputPositionFits(const SONDREL_DATA& block)
     return !isHostBuffer(block.dwOutputType) || block.dwOutputPosition <= block.dwOutputSize;
 }
 
-// A host may hand over one long buffer many times, so only a range that is new is probed.
-Status checkNextInput(const SONDREL_DATA& block, const InputVars& input)
+// A refused buffer size is recorded on the request with the address of the block; the block keeps the secondary
+// code of the last run.
+Status refuseSize(ZelInstance& instance, Status code)
 {
+    return errRaise(code, secondaryOf(instance.block), &instance.errors);
+}
+
+// A host may hand over one long buffer many times, so only a range that is new is probed.
+Status checkNextInput(ZelInstance& instance, const InputVars& input)
+{
+    const SONDREL_DATA& block = *instance.block;
     if (!isHostBuffer(block.dwInputType))
         return ZPK_OK;
     if (block.dwInputSize == 0 || !inputPositionFits(block))
-        return ZPKERR_INPUT_SIZE;
+        return refuseSize(instance, ZPKERR_INPUT_SIZE);
     const bool known = block.lpInputLocation == input.data && block.dwInputSize <= input.capacity;
-    return known || !zprPtrIsBadRead(block.lpInputLocation, block.dwInputSize) ? ZPK_OK : ZPKERR_INPUT_SIZE;
+    if (known || !zprPtrIsBadRead(block.lpInputLocation, block.dwInputSize))
+        return ZPK_OK;
+    return refuseSize(instance, ZPKERR_INPUT_SIZE);
 }
 
-Status checkNextOutput(const SONDREL_DATA& block, const OutputVars& output)
+Status checkNextOutput(ZelInstance& instance, const OutputVars& output)
 {
+    const SONDREL_DATA& block = *instance.block;
     if (!isHostBuffer(block.dwOutputType))
         return ZPK_OK;
     if (block.dwOutputSize == 0 || !outputPositionFits(block))
-        return ZPKERR_OUTPUT_SIZE;
+        return refuseSize(instance, ZPKERR_OUTPUT_SIZE);
     const bool known = block.lpOutputLocation == output.buffer && block.dwOutputSize <= output.size;
     return known || zprPtrCheck(block.lpOutputLocation, block.dwOutputSize) ? ZPK_OK : ZPKERR_OUTPUT_LOCATION;
 }
@@ -251,7 +262,9 @@ Status pipelineConvert(const Pipeline& pipeline, SONDREL_DATA* block)
         return status;
     if (const Status status = zelInstanceGetOutput(*instance, output))
         return status;
-    if (const Status status = firstFailure(checkNextInput(*block, *input), checkNextOutput(*block, *output)))
+    if (const Status status = checkNextInput(*instance, *input))
+        return status;
+    if (const Status status = checkNextOutput(*instance, *output))
         return status;
 
     alignStreamBuffers(*block, *input);

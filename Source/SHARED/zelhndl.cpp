@@ -97,7 +97,7 @@ Status zelBlockFromInstance(const ZelInstance* instance, SONDREL_DATA*& out)
 Status zelInstanceGetEncoder(ZelInstance& instance, EncoderRecord*& out)
 {
     out = instance.encoder;
-    return out != nullptr ? ZPK_OK : errRaise(ZPKERR_NO_ENCODER, secondaryOf(&instance), &instance.errors);
+    return out != nullptr ? ZPK_OK : errRaiseForInstance(ZPKERR_NO_ENCODER, secondaryOf(&instance), &instance);
 }
 
 Status zelInstanceGetDecoder(ZelInstance& instance, DecoderRecord*& out)
@@ -109,13 +109,13 @@ Status zelInstanceGetDecoder(ZelInstance& instance, DecoderRecord*& out)
 Status zelInstanceGetInput(ZelInstance& instance, InputVars*& out)
 {
     out = instance.input;
-    return out != nullptr ? ZPK_OK : errRaise(ZPKERR_BAD_INPUT_VARS, 0, &instance.errors);
+    return out != nullptr ? ZPK_OK : errRaiseForInstance(ZPKERR_BAD_INPUT_VARS, 0, &instance);
 }
 
 Status zelInstanceGetOutput(ZelInstance& instance, OutputVars*& out)
 {
     out = instance.output;
-    return out != nullptr ? ZPK_OK : errRaise(ZPKERR_BAD_OUTPUT_VARS, ZPKERR_BAD_OUTPUT_VARS, &instance.errors);
+    return out != nullptr ? ZPK_OK : errRaiseForInstance(ZPKERR_BAD_OUTPUT_VARS, ZPKERR_BAD_OUTPUT_VARS, &instance);
 }
 
 CodecRecord* zelInstanceGetCodec(ZelInstance& instance)

@@ -201,6 +201,20 @@ TEST_P(Pipeline, EveryCallRefusesAPositionBeyondItsBuffer)
     }
 }
 
+// The low 32 bits of a pointer, as a secondary code gives it.
+uint32_t secondaryOf(const void* pointer)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+// What zpkUtilityGetErrorInfo gives for the request.
+std::pair<uint16_t, uint32_t> lastError(const SONDREL_DATA& request)
+{
+    ZPK_ERROR_INFO info{};
+    EXPECT_EQ(zpkUtilityGetErrorInfo(request.hZelInstance, &info), ZPK_OK);
+    return {info.wCode, info.dwSecondary};
+}
+
 TEST_P(Pipeline, ConvertRefusesABufferThatIsEmptyOrNotThereAndChangesNothing)
 {
     const BufferFault faults[] = {
@@ -218,6 +232,9 @@ TEST_P(Pipeline, ConvertRefusesABufferThatIsEmptyOrNotThereAndChangesNothing)
         fault.spoil(request);
         EXPECT_EQ(way.convert(&request), fault.expected) << &fault - faults;
         EXPECT_EQ(+request.dwSecondaryReturnCode, 5U);
+        if (fault.expected != ZPKERR_OUTPUT_LOCATION) { // the request hears of a size, and which block gave it
+            EXPECT_EQ(lastError(request), std::pair(fault.expected, secondaryOf(&request))) << &fault - faults;
+        }
         static_cast<SONDREL_DATA&>(request) = sound;
     }
     EXPECT_EQ(way.convert(&request), ZPK_OK);
@@ -252,8 +269,20 @@ TEST_P(Pipeline, AFailedInitCannotRunAndWaitsForFree)
     EXPECT_EQ(way.init(&request), ZPKERR_OPEN_OUTPUT);
     ASSERT_TRUE(request.hZelInstance != nullptr);
     EXPECT_EQ(way.convert(&request), ZPKERR_BAD_OUTPUT_VARS);
+    EXPECT_EQ(+request.dwSecondaryReturnCode, ZPKERR_BAD_OUTPUT_VARS);
     EXPECT_EQ(way.free(&request), ZPK_OK);
     EXPECT_TRUE(request.hZelInstance == nullptr);
+
+    way.describe(request, rawBufferType, rawFileType);
+    request.dwInputPosition = request.dwInputSize + 1;
+    EXPECT_EQ(way.init(&request), ZPKERR_INPUT_SIZE);
+    ASSERT_TRUE(request.hZelInstance != nullptr);
+    request.dwSecondaryReturnCode = 5;
+    EXPECT_EQ(way.convert(&request), ZPKERR_BAD_INPUT_VARS);
+    EXPECT_EQ(lastError(request), std::pair(ZPKERR_BAD_INPUT_VARS, 0U)); // there is no record
+    EXPECT_EQ(+request.dwSecondaryReturnCode, 0U);
+    request.dwInputPosition = 0;
+    EXPECT_EQ(way.free(&request), ZPK_OK);
 }
 
 TEST_P(Pipeline, TheOtherDirectionsCallsDoNotRunItAndStillReleaseIt)
@@ -263,6 +292,9 @@ TEST_P(Pipeline, TheOtherDirectionsCallsDoNotRunItAndStillReleaseIt)
     way.describe(request, rawFileType, rawFileType);
     ASSERT_EQ(way.init(&request), ZPK_OK);
     EXPECT_EQ(other.convert(&request), way.outputBit == coded ? ZPKERR_DECODE : ZPKERR_NO_ENCODER);
+    if (way.outputBit != coded) { // the missing encoder is told with the instance that lacks it
+        EXPECT_EQ(+request.dwSecondaryReturnCode, secondaryOf(request.hZelInstance));
+    }
     EXPECT_EQ(other.free(&request), ZPK_OK);
 }
 
