@@ -40,7 +40,7 @@ Status encoderCreate(ZelInstance& instance)
 {
     Owned<EncoderRecord> created;
     if (allocate(instance.memory, created) != ZPK_OK)
-        return errRaiseForInstance(ZPKERR_ALLOC_ENCODER, sizeof(EncoderRecord), &instance);
+        return errRaiseForInstance(ZPKERR_ALLOC_ENCODER, nominalEncoderSize, &instance);
     instance.encoder = created.release();
 
     EncoderRecord& encoder = *instance.encoder;

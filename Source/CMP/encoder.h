@@ -16,6 +16,9 @@ struct EncoderRecord : CodecRecord {
     uint16_t maxRecordScale = UINT8_MAX;
 };
 
+// The secondary code of a failure to allocate the record: its size on 32 bits, the same on every platform.
+constexpr uint32_t nominalEncoderSize = 476;
+
 // Probes memory, so not for the frame loop.
 Status encoderCheck(const EncoderRecord* encoder);
 

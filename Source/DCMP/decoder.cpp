@@ -20,7 +20,7 @@ Status decoderCreate(ZelInstance& instance, uint32_t classId)
 {
     Owned<DecoderRecord> created;
     if (allocate(instance.memory, created) != ZPK_OK)
-        return errRaiseForInstance(ZPKERR_ALLOC_DECODER, sizeof(DecoderRecord), &instance);
+        return errRaiseForInstance(ZPKERR_ALLOC_DECODER, nominalDecoderSize, &instance);
     instance.decoder = created.release();
 
     DecoderRecord& decoder = *instance.decoder;

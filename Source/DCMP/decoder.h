@@ -12,6 +12,9 @@ struct DecoderRecord : CodecRecord {
     static constexpr uint32_t liveMagic = 0x0DEC0DEC;
 };
 
+// The secondary code of a failure to allocate the record: its size on 32 bits, the same on every platform.
+constexpr uint32_t nominalDecoderSize = 460;
+
 // Probes memory, so not for the frame loop.
 Status decoderCheck(const DecoderRecord* decoder);
 

@@ -81,16 +81,17 @@ void inputAdvance(InputVars& input, uint32_t bytes)
         input.framesConsumed += bytes / frameBytes;
 }
 
-Status inputStoreEmbeddedMimeon(InputVars& input, std::span<const uint8_t> effect)
+Fault inputStoreEmbeddedMimeon(InputVars& input, std::span<const uint8_t> effect)
 {
     const size_t room = std::max<size_t>(effect.size(), EmbeddedMimeon::minimumRoom);
+    const auto size = static_cast<uint32_t>(effect.size());
     EmbeddedMimeon& copy = input.embeddedMimeon;
     copy.data.reset(static_cast<uint8_t*>(platform::allocateBlock(room)));
     if (copy.data == nullptr)
-        return ZPKERR_ALLOC_MIMEON;
+        return {ZPKERR_ALLOC_MIMEON, size};
     std::copy(effect.begin(), effect.end(), copy.data.get());
-    copy.size = static_cast<uint32_t>(effect.size());
-    return ZPK_OK;
+    copy.size = size;
+    return {};
 }
 
 ZPK_INPUT_INFO inputGetInfo(const InputVars& input)

@@ -156,7 +156,8 @@ ReadWindow& inputGetReadWindow(InputVars& input);
 // Counts the bytes that a run of frames has consumed.
 void inputAdvance(InputVars& input, uint32_t bytes);
 
-Status inputStoreEmbeddedMimeon(InputVars& input, std::span<const uint8_t> effect);
+// Keeps a copy of its own. Records nothing: without memory the fault gives the length of the effect record.
+Fault inputStoreEmbeddedMimeon(InputVars& input, std::span<const uint8_t> effect);
 
 ZPK_INPUT_INFO inputGetInfo(const InputVars& input);
 

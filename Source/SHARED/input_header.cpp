@@ -61,7 +61,10 @@ Fault readWave(ZelInstance& instance, ByteView bytes, FormatHeader& header)
     input.position = header.dataOffset;
     input.byteOrder = ByteOrder::Little;
     input.sampleEncoding = header.bitsPerSample == 8 ? SampleEncoding::Unsigned : SampleEncoding::Signed;
-    return {header.effect ? inputStoreEmbeddedMimeon(input, *header.effect) : ZPK_OK};
+    if (!header.effect)
+        return {};
+    // Like the other failures of the WAV reader, this one reaches the request without a secondary code.
+    return {inputStoreEmbeddedMimeon(input, *header.effect).code};
 }
 
 Fault readAiff(ZelInstance& instance, ByteView bytes, FormatHeader& header)

@@ -1,6 +1,7 @@
 // The records and headers that name the codec of compressed speech.
 #include "Source/SHARED/input.h"
 #include "tests/Source/containers/layout.h"
+#include "tests/support/fake_memory.h"
 
 namespace test {
 namespace {
@@ -83,9 +84,20 @@ TEST(SpeechHeaders, AShortEffectRecordIsFilledUpWithZeros)
 TEST(SpeechHeaders, TheCopyOfAnEffectRecordHasRoomForTheLargestBlock)
 {
     zpk::InputVars input{};
-    ASSERT_EQ(zpk::inputStoreEmbeddedMimeon(input, hex("84")), ZPK_OK);
+    ASSERT_FALSE(zpk::inputStoreEmbeddedMimeon(input, hex("84")));
     const uint8_t* copy = input.embeddedMimeon.data.get();
     EXPECT_TRUE(Bytes(copy, copy + 65535) == hex("84") + Bytes(65534));
+}
+
+TEST(SpeechHeaders, AnEffectRecordWithoutRoomForItsCopyGivesItsLength)
+{
+    zpk::InputVars input{};
+    memory::failAfter(0);
+    const zpk::Fault fault = zpk::inputStoreEmbeddedMimeon(input, hex("84 03 00"));
+    memory::stopFailing();
+    EXPECT_EQ(fault.code, ZPKERR_ALLOC_MIMEON);
+    EXPECT_EQ(fault.secondary, 3U);
+    EXPECT_EQ(input.embeddedMimeon.data, nullptr);
 }
 
 struct StreamBuffer : testing::Test {

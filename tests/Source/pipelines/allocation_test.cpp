@@ -143,6 +143,34 @@ TEST_F(Allocations, EachMayFailWithoutALeakALeftoverFileOrAWrongResult)
     }
 }
 
+TEST_F(Allocations, ARecordThatCannotBeHadIsToldWithItsSize)
+{
+    const struct {
+        const Job& job;
+        uint16_t code;
+        uint32_t secondary; // the record's size on 32 bits
+    } cases[] = {
+        {jobs[0], ZPKERR_ALLOC_INPUT_VARS, 184},  {jobs[0], ZPKERR_ALLOC_ENCODER, 476},
+        {jobs[0], ZPKERR_ALLOC_OUTPUT_VARS, 124}, {jobs[3], ZPKERR_ALLOC_DECODER, 460},
+        {jobs[3], ZPKERR_ALLOC_MIMEON, 0}, // as every failure to read a WAV header
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::optional<uint32_t> secondary;
+        for (size_t successes = 0; !secondary; ++successes) {
+            Request request(*system);
+            describe(request, c.job.from, c.job.to);
+            memory::failAfter(successes);
+            const uint16_t status = c.job.call(&request);
+            if (!memory::stopFailing())
+                break;
+            if (status == c.code)
+                secondary = request.dwSecondaryReturnCode;
+        }
+        EXPECT_EQ(secondary, c.secondary);
+    }
+}
+
 TEST_F(Allocations, FramesTakeNoneAndProbeNoPointer)
 {
     for (const Job& job : {jobs[0], jobs[3]}) {
