@@ -73,21 +73,34 @@ Status copyFamilies(MemManager* memory, EffectInstance* service, EffectCatalogue
     return ZPK_OK;
 }
 
-struct PitchRange {
-    float lowest;
-    float highest;
-    bool available;
-};
-
-PitchRange readPitchRange(System& system, CodecInstance* codec)
+void clearPitchRange(ZPK_CODEC_CLASS& description)
 {
-    PitchRange range{};
+    description.wHasAbsolutePitch = description.wHasRelativePitch = 0;
+    description.fMinAbsolutePitch = description.fMaxAbsolutePitch = 0;
+    description.fMinRelativePitch = description.fMaxRelativePitch = description.fNormalRelativePitch = 0;
+}
+
+// Without a voice-effect service the class has no pitch controls. A range that cannot be read leaves what an
+// earlier decoder service of the class gave.
+void readPitchRange(System& system, CodecInstance* codec, ZPK_CODEC_CLASS& description)
+{
     EffectInstance* service = nullptr;
-    if (zprEffectBind(system.memory, system.plugins, system.effects, codec, &service) == ZPR_OK) {
-        zprEffectGetMinAbsolutePitch(service, &range.lowest);
-        range.available = zprEffectGetMaxAbsolutePitch(service, &range.highest) == ZPR_OK;
+    if (zprEffectBind(system.memory, system.plugins, system.effects, codec, &service) != ZPR_OK) {
+        clearPitchRange(description);
+        return;
     }
-    return range;
+    // The fields are packed, so the service writes into these.
+    float lowest = 0;
+    float highest = 0;
+    if (zprEffectGetMinAbsolutePitch(service, &lowest) == ZPR_OK)
+        description.fMinAbsolutePitch = lowest;
+    if (zprEffectGetMaxAbsolutePitch(service, &highest) != ZPR_OK)
+        return;
+    description.fMaxAbsolutePitch = highest;
+    description.wHasAbsolutePitch = description.wHasRelativePitch = 1;
+    description.fMinRelativePitch = MIN_RELATIVE_PITCH;
+    description.fMaxRelativePitch = MAX_RELATIVE_PITCH;
+    description.fNormalRelativePitch = 0;
 }
 
 } // namespace
@@ -134,15 +147,8 @@ void zprClassLoadPitchRanges(System& system, CodecClassEntry& entry)
     CodecInstance* codec = nullptr;
     if (openCodec(system, entry.classId, false, codec) != ZPR_OK)
         return;
-    const PitchRange range = readPitchRange(system, codec);
+    readPitchRange(system, codec, entry.description);
     zprCodecInstanceRelease(&codec);
-
-    ZPK_CODEC_CLASS& description = entry.description;
-    description.wHasAbsolutePitch = description.wHasRelativePitch = range.available ? 1 : 0;
-    description.fMinAbsolutePitch = range.lowest;
-    description.fMaxAbsolutePitch = range.highest;
-    description.fMinRelativePitch = range.available ? MIN_RELATIVE_PITCH : 0;
-    description.fMaxRelativePitch = range.available ? MAX_RELATIVE_PITCH : 0;
 }
 
 } // namespace zpk

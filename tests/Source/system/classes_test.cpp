@@ -158,6 +158,21 @@ TEST_F(Classes, AFailingDecoderOrPitchRangeOnlyTakesThePitchControlsAway)
     }
 }
 
+TEST_F(Classes, ALaterDecoderWhosePitchRangeCannotBeReadKeepsTheEarlierOne)
+{
+    test::ServiceSetup later = decoder();
+    later.info.variantKey = 1;
+    plugin.offerOnly({decoder(), later, test::effectService()});
+    plugin.fail("GetMaxAbsolutePitch", 6789, 1);
+    ASSERT_EQ(start(), 0);
+
+    const ZPK_CODEC_CLASS c = classAt(0);
+    EXPECT_THAT((std::vector<int>{c.wHasAbsolutePitch, c.wHasRelativePitch}), ElementsAre(1, 1));
+    EXPECT_THAT((std::vector<float>{c.fMinAbsolutePitch, c.fMaxAbsolutePitch, c.fMinRelativePitch, c.fMaxRelativePitch,
+                                    c.fNormalRelativePitch}),
+                ElementsAre(50, 400, -24, 24, 0));
+}
+
 TEST_F(Classes, AnswersLookUpsAndRefusesBadOnes)
 {
     ASSERT_EQ(start(), 0);
