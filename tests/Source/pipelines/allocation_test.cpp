@@ -165,7 +165,7 @@ TEST_F(Allocations, ARecordThatCannotBeHadIsToldWithItsSize)
             if (!memory::stopFailing())
                 break;
             if (status == c.code)
-                secondary = request.dwSecondaryReturnCode;
+                secondary = +request.dwSecondaryReturnCode;
         }
         EXPECT_EQ(secondary, c.secondary);
     }

@@ -212,7 +212,9 @@ std::pair<uint16_t, uint32_t> lastError(const SONDREL_DATA& request)
 {
     ZPK_ERROR_INFO info{};
     EXPECT_EQ(zpkUtilityGetErrorInfo(request.hZelInstance, &info), ZPK_OK);
-    return {info.wCode, info.dwSecondary};
+    const uint16_t code = info.wCode; // copied out of the packed record
+    const uint32_t secondary = info.dwSecondary;
+    return {code, secondary};
 }
 
 TEST_P(Pipeline, ConvertRefusesABufferThatIsEmptyOrNotThereAndChangesNothing)
