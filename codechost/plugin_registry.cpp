@@ -92,7 +92,9 @@ Status zprPluginManagerDestroy(PluginManager** inout)
     if (!isLive(*inout))
         return ZPRERR_BAD_PLUGIN_MANAGER;
     PluginManager& manager = **inout;
-    manager.unloadAllowed = true;
+    // What a plug-in has made may outlive the reference that was taken for it: a codec context keeps the callbacks
+    // of the voice-effect service that attached to it. So while any reference is open every plug-in stays loaded,
+    // even after the last one closes.
     if (manager.references->inUse > 0)
         return zprErrorSet(ZPRERR_SERVICES_OPEN, 0, manager.errors);
     destroyTables(manager);

@@ -23,7 +23,7 @@ struct PluginManager {
     uint32_t magic = liveMagic;
     MemManager* memory;
     ErrorRecord* errors;
-    bool unloadAllowed;      // from cleanup on
+    bool unloadAllowed;      // once the registry is being destroyed, with no reference open
     HandleTable* plugins;    // of PluginRecord
     HandleTable* references; // of ServiceRef
 };
@@ -43,7 +43,7 @@ struct ServiceRef {
 Status zprPluginManagerCreate(MemManager* memory, TableManager* tables, ErrorRecord* errors, const char* folder,
                               bool onlyThisFolder, PluginManager** out);
 
-// Refuses while a reference is open.
+// Refuses while a reference is open, and then keeps every plug-in loaded for good.
 Status zprPluginManagerDestroy(PluginManager** inout);
 
 // Copies the service's information record into the *length bytes at `info`, cut short or filled up with zeros, and

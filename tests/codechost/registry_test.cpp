@@ -98,6 +98,7 @@ TEST(Registry, StaysWhileAReferenceIsOpen)
     EXPECT_EQ(plugin.setup().liveObjects, 1);
     EXPECT_EQ(zprServiceClose(&reference), 0);
     EXPECT_EQ(zprServiceClose(&reference), 9114);
+    EXPECT_EQ(plugin.setup().liveObjects, 1); // what the service made may outlive the reference
     EXPECT_EQ(zprPluginManagerDestroy(&host.plugins), 0);
     EXPECT_EQ(plugin.setup().liveObjects, 0);
 }

@@ -40,6 +40,9 @@ public:
 
     ZPK_SYSTEM_HANDLE handle() const { return handle_; }
 
+    // Cleans up now, whatever requests are still open, and leaves no handle.
+    uint16_t cleanUp() { return zpkSystemCleanup(&handle_); }
+
 private:
     ZPK_SYSTEM_HANDLE handle_ = nullptr;
 };
