@@ -77,6 +77,7 @@ struct Conversion {
 };
 
 constexpr Conversion conversions[] = {
+    {"%%", [](std::span<char> out, Status, uint32_t) { std::snprintf(out.data(), out.size(), "%%"); }},
     {"%ld",
      [](std::span<char> out, Status, uint32_t secondary) {
          std::snprintf(out.data(), out.size(), "%" PRId32, static_cast<int32_t>(secondary));

@@ -11,8 +11,8 @@ namespace zpk {
 // Always terminated.
 using ErrorText = std::array<char, ZPK_ERROR_TEXT_SIZE>;
 
-// Fills a text of the tables in with the secondary code. A '%' that starts none of the conversions that the texts use
-// stays as it is, so a text may hold an address such as www.example.com/a%20b.
+// Fills a text of the tables in with the secondary code. "%%" gives one '%', and a '%' that starts none of the
+// conversions that the texts use stays as it is.
 ErrorText fillIn(std::string_view pattern, Status code, uint32_t secondary);
 
 ErrorText developerText(Status code, uint32_t secondary);

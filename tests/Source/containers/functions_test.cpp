@@ -96,6 +96,39 @@ TEST(InputFunction, StartsAtTheBlocksPositionHoweverFarInThatIsAndHoweverLittleI
     }
 }
 
+// The reads that pass over the bytes before the position carry the open's user word and take no other back.
+TEST(InputFunction, IsReadOnToThePositionUnderTheWordOfItsOpenAndCannotPauseThere)
+{
+    const System system;
+    const struct {
+        std::vector<Reply> script;
+        uint32_t position;
+        uint16_t status;
+        size_t bytesAfterPosition; // what a buffer holding the same bytes would code
+        std::vector<std::string> heard;
+    } cases[] = {
+        {{{0, 8}, {0, 8}, {1, 12}}, 10, 0, 18, {"40:2048:0", "41:2048:1", "41:2048:1", "43:0:1"}},
+        {{{0, 8}, {94, 8}}, 10, 221, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
+        {{{0, 8}, {1, 0}}, 8, 0, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        Scripted request(system, row.script);
+        request.setInput(rawFunctionType, {});
+        request.lpInputLocation = reinterpret_cast<void*>(Scripted::function);
+        request.dwInputPosition = row.position;
+        request.setOutput(rawBufferType | coded);
+        EXPECT_EQ(cmpQuistelCompress(&request), row.status);
+        const Bytes sameBytesInABuffer(row.bytesAfterPosition);
+        const size_t expected =
+            sameBytesInABuffer.empty()
+                ? 0
+                : compress(system, oddBitsClass, rawBufferType, sameBytesInABuffer, rawBufferType | coded).size();
+        EXPECT_EQ(+request.dwOutputPosition, expected);
+        EXPECT_EQ(request.heard, row.heard);
+    }
+}
+
 TEST(InputFunction, ThatEndsBeforeTheBlocksPositionHasNoData)
 {
     const System system;

@@ -65,7 +65,7 @@ TEST(ErrorTexts, SpeakToTheUserByCategory)
     EXPECT_THAT(textOf(qsUserStringFromError, 522, 10041), HasSubstr("unknown codec"));
 }
 
-// The update address is a setting of the build, and may hold a '%' of its own.
+// A stray '%' neither stops the filler nor takes the text that follows it.
 TEST(ErrorTexts, KeepAPercentSignThatStartsNoConversion)
 {
     const struct {
@@ -74,7 +74,7 @@ TEST(ErrorTexts, KeepAPercentSignThatStartsNoConversion)
     } cases[] = {
         {"www.example.com/100%", "www.example.com/100%"},
         {"a%20b (%ld)", "a%20b (-2)"},
-        {"%%ld%", "%-2%"},
+        {"%%ld%", "%ld%"},
         {"%l%d%lX%.4", "%l%d%lX%.4"},
     };
     for (const auto& [pattern, text] : cases)
