@@ -85,8 +85,9 @@ bool waitUntilConnected(Socket socket, uint32_t timeoutMs)
         return true;
     int reason = 0;
     int length = sizeof reason;
-    getsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&reason), &length);
-    WSASetLastError(reason);
+    // A failed look-up leaves its own reason.
+    if (getsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&reason), &length) == 0)
+        WSASetLastError(reason);
     return false;
 }
 

@@ -63,14 +63,16 @@ void kn_log(const char* format, ...)
 
 void kn_error(const char* text, const char* reason)
 {
-    std::array<char, LogLine{}.size() - 1> said; // a line that is cut keeps its end
-    std::snprintf(said.data(), said.size(), "%s: %s", text, reason);
-    LogLine line;
-    std::snprintf(line.data(), line.size(), "%s\n", said.data());
-    if (output.errorMode == outputToLogFile && output.logFile)
+    if (output.errorMode == outputToLogFile && output.logFile) {
+        // A log line is cut to its size, and still ends its line.
+        std::array<char, LogLine{}.size() - 1> said;
+        std::snprintf(said.data(), said.size(), "%s: %s", text, reason);
+        LogLine line;
+        std::snprintf(line.data(), line.size(), "%s\n", said.data());
         writeToLog("\n", line.data());
-    else if (!output.quiet)
-        std::fputs(line.data(), stderr);
+    } else if (!output.quiet) {
+        std::fprintf(stderr, "%s: %s\n", text, reason);
+    }
 }
 
 void kn_debug(const char* format, ...)

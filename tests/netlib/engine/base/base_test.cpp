@@ -133,7 +133,8 @@ TEST(Output, GoesWhereTheSettingsSay)
     kn_open_log_file((folder / "absent/log").c_str());
     EXPECT_EQ(printedBy(useAll), "print %d;|" + error);
     EXPECT_EQ(printedBy([] { kn_print("%100d", 1); }), std::string(79, ' ') + "|");
-    EXPECT_EQ(printedBy([] { kn_error(std::string(200, 'x').c_str(), "why"); }), "|" + std::string(118, 'x') + "\n");
+    EXPECT_EQ(printedBy([] { kn_error(std::string(200, 'x').c_str(), "why"); }),
+              "|" + std::string(200, 'x') + ": why\n");
 
     kn_open_log_file((folder / "log").c_str());
     EXPECT_EQ(printedBy(useAll), "print %d;|");
