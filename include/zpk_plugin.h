@@ -8,19 +8,20 @@
  *         .GetCodecTags = getTags, .CreateEncoder = noEncoder, .CreateDecoder = create, .Decode = decode, ...};
  *     static const ServiceDescriptor* const services[] = {&decoder.common};
  *
- *     uint16_t ZuvodaQuery(uint32_t host, uint32_t* version, uint16_t* count, ServiceList* list)
+ *     uint16_t ZPR_CALL ZuvodaQuery(uint32_t host, uint32_t* version, uint16_t* count, ServiceList* list)
  *     {
  *         if (host < ZPR_INTERFACE_VERSION)
  *             return ZPRERR_INTERFACE_VERSION;
  *         *version = ZPR_INTERFACE_VERSION, *count = 1, *list = services;
  *         return ZPR_OK;
  *     }
- *     void ZuvodaUnQuery(ServiceList list) {}
+ *     void ZPR_CALL ZuvodaUnQuery(ServiceList list) {}
  *
- * Every function uses the C calling convention and, unless it says otherwise, returns ZPR_OK or a failure code. A
- * plug-in may use codes of its own; the host application sees them as the secondary code of a toolkit error. Calls on
- * one context never overlap, but different contexts may be driven from different threads, so they must share nothing
- * that changes. No operation may block or let an exception escape.
+ * Every function uses the C calling convention. The types and the entry points below say so with ZPR_CALL; a plug-in
+ * built with another default convention gives its own functions that mark too. Unless it says otherwise, a function
+ * returns ZPR_OK or a failure code. A plug-in may use codes of its own; the host application sees them as the secondary
+ * code of a toolkit error. Calls on one context never overlap, but different contexts may be driven from different
+ * threads, so they must share nothing that changes. No operation may block or let an exception escape.
  *
  * The offsets asserted at the end hold on 32-bit Windows. Elsewhere the order of the fields is the same and pointers
  * have their natural size.
@@ -30,6 +31,12 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#ifdef _WIN32
+#define ZPR_CALL __cdecl
+#else
+#define ZPR_CALL
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -198,29 +205,29 @@ typedef struct CodecCallback CodecCallback;
 typedef struct CodecVariable CodecVariable;
 
 /* Returns 0 if it did its work and something else if it did not; the codec goes on with the frame either way. */
-typedef uint16_t (*HookFunction)(void* data);
+typedef uint16_t(ZPR_CALL* HookFunction)(void* data);
 
 /* The Find functions return NULL for an unknown name. Functions that return a status refuse a NULL argument. */
 typedef struct CodecApi {
     void* reserved1[5];
-    CodecHook* (*FindHook)(CodecHandle codec, const char* name);
+    CodecHook*(ZPR_CALL* FindHook)(CodecHandle codec, const char* name);
     void* reserved2;
     /* Takes the callback off its hook, calls its destroy function and forgets it. */
-    uint16_t (*RemoveCallback)(CodecHandle codec, CodecCallback* callback);
+    uint16_t(ZPR_CALL* RemoveCallback)(CodecHandle codec, CodecCallback* callback);
     /* The codec calls `destroy`, which may be NULL, when the callback is removed or the context ends. After a NULL
      * result `data` is still the caller's. */
-    CodecCallback* (*CreateCallback)(CodecHandle codec, const char* name, HookFunction function, HookFunction destroy,
-                                     void* data);
-    CodecCallback* (*FindCallback)(CodecHandle codec, const char* name);
+    CodecCallback*(ZPR_CALL* CreateCallback)(CodecHandle codec, const char* name, HookFunction function,
+                                             HookFunction destroy, void* data);
+    CodecCallback*(ZPR_CALL* FindCallback)(CodecHandle codec, const char* name);
     void* reserved3[2];
     /* The callbacks of a hook run from the lowest priority to the highest, equal ones in the order of attachment. */
-    uint16_t (*AttachCallback)(CodecHook* hook, CodecCallback* callback, uint32_t priority);
+    uint16_t(ZPR_CALL* AttachCallback)(CodecHook* hook, CodecCallback* callback, uint32_t priority);
     void* reserved4[3];
-    void* (*GetCallbackData)(CodecCallback* callback);
+    void*(ZPR_CALL* GetCallbackData)(CodecCallback* callback);
     void* reserved5[9];
-    CodecVariable* (*FindVariable)(CodecHandle codec, const char* name);
-    uint16_t (*ReadVariable)(CodecVariable* variable, void* value);
-    uint16_t (*WriteVariable)(CodecVariable* variable, const void* value);
+    CodecVariable*(ZPR_CALL* FindVariable)(CodecHandle codec, const char* name);
+    uint16_t(ZPR_CALL* ReadVariable)(CodecVariable* variable, void* value);
+    uint16_t(ZPR_CALL* WriteVariable)(CodecVariable* variable, const void* value);
 } CodecApi;
 
 typedef struct CodecApiBinding {
@@ -245,7 +252,7 @@ typedef struct CodecContext {
 
 /* Tells other services which codec this is. For ZPR_IDENTIFY_CLASS it writes the class id as a uint32_t and returns
  * the codec's compatibility number, which stands for its set of hooks and variables (those above are number 20). */
-typedef uint16_t (*CodecIdentifyFunction)(uint32_t query, void* answer);
+typedef uint16_t(ZPR_CALL* CodecIdentifyFunction)(uint32_t query, void* answer);
 
 #define ZPR_IDENTIFY_CLASS 1
 
@@ -257,11 +264,11 @@ typedef struct ServiceDescriptor {
     uint16_t size;     /* of the whole descriptor */
     uint16_t infoSize; /* of the type's information record */
     /* Fills a zeroed record of infoSize bytes. A failure other than ZPRERR_EMPTY_SERVICE fails the host's start-up. */
-    uint16_t (*GetServiceInfo)(uint16_t index, void* info);
+    uint16_t(ZPR_CALL* GetServiceInfo)(uint16_t index, void* info);
     /* Services that are not codecs return ZPRERR_NOT_SUPPORTED. */
-    uint16_t (*GetIdentifyFunction)(CodecIdentifyFunction* identify);
+    uint16_t(ZPR_CALL* GetIdentifyFunction)(CodecIdentifyFunction* identify);
     /* ZPR_OK if the service can work on that codec's contexts. Never called on a codec, which may leave it NULL. */
-    uint16_t (*CheckCompatibility)(CodecIdentifyFunction identify);
+    uint16_t(ZPR_CALL* CheckCompatibility)(CodecIdentifyFunction identify);
 } ServiceDescriptor;
 
 /* For every request the toolkit calls both CreateEncoder and CreateDecoder. The one that a service does not have
@@ -269,78 +276,78 @@ typedef struct ServiceDescriptor {
 typedef struct CodecDescriptor {
     ServiceDescriptor common;
     /* What this codec is called in files: its four-character code, and a WAV format tag that it also decodes. */
-    uint16_t (*GetCodecTags)(uint32_t* fourcc, uint16_t* wavFormatTag);
+    uint16_t(ZPR_CALL* GetCodecTags)(uint32_t* fourcc, uint16_t* wavFormatTag);
 
-    uint16_t (*CreateEncoder)(uint16_t index, CodecContext** encoder);
+    uint16_t(ZPR_CALL* CreateEncoder)(uint16_t index, CodecContext** encoder);
     /* Turns one frame of samples into one coded frame. */
-    uint16_t (*Encode)(CodecContext* encoder, CodecFrameRequest* request);
-    uint16_t (*DestroyEncoder)(CodecContext** encoder);
+    uint16_t(ZPR_CALL* Encode)(CodecContext* encoder, CodecFrameRequest* request);
+    uint16_t(ZPR_CALL* DestroyEncoder)(CodecContext** encoder);
     /* How loud the last frame of an encoder or a decoder was, from 0 to 255. */
-    uint16_t (*GetEnergyLevel)(CodecContext* context, uint8_t* level);
+    uint16_t(ZPR_CALL* GetEnergyLevel)(CodecContext* context, uint8_t* level);
 
-    uint16_t (*CreateDecoder)(uint16_t index, CodecContext** decoder);
+    uint16_t(ZPR_CALL* CreateDecoder)(uint16_t index, CodecContext** decoder);
     /* Produces at most one frame of samples. At a changed speaking rate a call may read input and produce nothing, or
      * the reverse. After ZPRERR_NEED_INPUT the toolkit ignores the request and offers the same bits again with more. */
-    uint16_t (*Decode)(CodecContext* decoder, CodecFrameRequest* request);
-    uint16_t (*DestroyDecoder)(CodecContext** decoder);
+    uint16_t(ZPR_CALL* Decode)(CodecContext* decoder, CodecFrameRequest* request);
+    uint16_t(ZPR_CALL* DestroyDecoder)(CodecContext** decoder);
     /* Asked before each Decode. While the flag is set, Decode is called only with minBitsPerFrame bits to read. */
-    uint16_t (*NeedsWholeFrame)(CodecContext* decoder, uint8_t* flag);
+    uint16_t(ZPR_CALL* NeedsWholeFrame)(CodecContext* decoder, uint8_t* flag);
     /* The length of the output over that of the speech: 2 is half as fast. May be set again before every frame. */
-    uint16_t (*SetWarpedLengthFactor)(CodecContext* decoder, float factor);
-    uint16_t (*GetWarpedLengthFactor)(CodecContext* decoder, float* factor);
+    uint16_t(ZPR_CALL* SetWarpedLengthFactor)(CodecContext* decoder, float factor);
+    uint16_t(ZPR_CALL* GetWarpedLengthFactor)(CodecContext* decoder, float* factor);
     /* Makes the next Decode, whose request holds only `pcm`, produce a frame of background noise. */
-    uint16_t (*PrepareComfortNoise)(CodecContext* decoder);
+    uint16_t(ZPR_CALL* PrepareComfortNoise)(CodecContext* decoder);
 
     /* An interface-3 descriptor may end here. In interface 4 each of the following may be NULL. */
     void* reserved1[10];
     /* A handle that lives as long as the decoder and is freed before it. A failure only means that there is none. */
-    uint16_t (*CreateExtra)(uint16_t index, void** extra, CodecContext* decoder);
-    uint16_t (*FreeExtra)(void** extra);
+    uint16_t(ZPR_CALL* CreateExtra)(uint16_t index, void** extra, CodecContext* decoder);
+    uint16_t(ZPR_CALL* FreeExtra)(void** extra);
     void* reserved2[2];
     /* Called on each new context; a failure fails the request. BeforeDestroy is called even then. */
-    uint16_t (*AfterCreate)(uint16_t index, CodecContext* context);
-    uint16_t (*BeforeDestroy)(CodecContext* context);
+    uint16_t(ZPR_CALL* AfterCreate)(uint16_t index, CodecContext* context);
+    uint16_t(ZPR_CALL* BeforeDestroy)(CodecContext* context);
 } CodecDescriptor;
 
 /* Voice-activity detection and gain control. Each context is an encoder that the service has attached to. */
 typedef struct VadDescriptor {
     ServiceDescriptor common;
-    uint16_t (*AttachContext)(CodecContext* encoder);
-    uint16_t (*DetachContext)(CodecContext* encoder); /* only after a successful AttachContext */
+    uint16_t(ZPR_CALL* AttachContext)(CodecContext* encoder);
+    uint16_t(ZPR_CALL* DetachContext)(CodecContext* encoder); /* only after a successful AttachContext */
     /* How long a silence must last before the voice counts as ended, in the service's own unit. */
-    uint16_t (*SetSilenceWindow)(CodecContext* encoder, uint32_t window);
-    uint16_t (*GetSilenceWindow)(CodecContext* encoder, uint16_t* window);
+    uint16_t(ZPR_CALL* SetSilenceWindow)(CodecContext* encoder, uint32_t window);
+    uint16_t(ZPR_CALL* GetSilenceWindow)(CodecContext* encoder, uint16_t* window);
     /* Levels run from 0 to 255. The setters get the host's value unchecked. */
-    uint16_t (*SetVoiceTriggerLevel)(CodecContext* encoder, uint32_t level);
-    uint16_t (*GetVoiceTriggerLevel)(CodecContext* encoder, uint8_t* level);
-    uint16_t (*GetVoiceState)(CodecContext* encoder, uint16_t* state); /* 0 while nobody speaks */
-    uint16_t (*SetAGCReferenceLevel)(CodecContext* encoder, uint32_t level);
-    uint16_t (*GetAGCReferenceLevel)(CodecContext* encoder, uint8_t* level);
+    uint16_t(ZPR_CALL* SetVoiceTriggerLevel)(CodecContext* encoder, uint32_t level);
+    uint16_t(ZPR_CALL* GetVoiceTriggerLevel)(CodecContext* encoder, uint8_t* level);
+    uint16_t(ZPR_CALL* GetVoiceState)(CodecContext* encoder, uint16_t* state); /* 0 while nobody speaks */
+    uint16_t(ZPR_CALL* SetAGCReferenceLevel)(CodecContext* encoder, uint32_t level);
+    uint16_t(ZPR_CALL* GetAGCReferenceLevel)(CodecContext* encoder, uint8_t* level);
     /* The suggested change of the recording level, in units of 0.00025. The toolkit sets it to 0 after each read. */
-    uint16_t (*SetRecordLevelChange)(CodecContext* encoder, int16_t change);
-    uint16_t (*GetRecordLevelChange)(CodecContext* encoder, int16_t* change);
+    uint16_t(ZPR_CALL* SetRecordLevelChange)(CodecContext* encoder, int16_t change);
+    uint16_t(ZPR_CALL* GetRecordLevelChange)(CodecContext* encoder, int16_t* change);
 } VadDescriptor;
 
 /* Voice effects and pitch. Each context is one that the service has attached to. */
 typedef struct EffectDescriptor {
     ServiceDescriptor common;
-    uint16_t (*AttachContext)(CodecContext* context); /* an encoder or a decoder */
-    uint16_t (*DetachContext)(CodecContext* context); /* only after a successful AttachContext */
-    uint16_t (*GetEffectCounts)(uint16_t* effects, uint16_t* families);
-    uint16_t (*GetFamilyInfo)(uint16_t familyIndex, MimeonFamilyInfo* info);
-    uint16_t (*GetEffectInfo)(uint16_t effectIndex, MimeonEffectInfo* info);
+    uint16_t(ZPR_CALL* AttachContext)(CodecContext* context); /* an encoder or a decoder */
+    uint16_t(ZPR_CALL* DetachContext)(CodecContext* context); /* only after a successful AttachContext */
+    uint16_t(ZPR_CALL* GetEffectCounts)(uint16_t* effects, uint16_t* families);
+    uint16_t(ZPR_CALL* GetFamilyInfo)(uint16_t familyIndex, MimeonFamilyInfo* info);
+    uint16_t(ZPR_CALL* GetEffectInfo)(uint16_t effectIndex, MimeonEffectInfo* info);
     /* A block that names the effect, allocated by the plug-in and given back to FreeEffectData. Copies of it are stored
      * in compressed files, so what ApplyEffect gets may hold any bytes, at any alignment. */
-    uint16_t (*GetEffectData)(uint16_t effectIndex, void** data);
-    uint16_t (*FreeEffectData)(void* data);
-    uint16_t (*ValidateEffectData)(const void* data);
-    uint16_t (*ApplyEffect)(CodecContext* context, const void* data);
-    uint16_t (*SetRelativePitch)(CodecContext* decoder, float semitones);
-    uint16_t (*GetRelativePitch)(CodecContext* decoder, float* semitones);
-    uint16_t (*SetAbsolutePitch)(CodecContext* decoder, float hertz);
-    uint16_t (*GetAbsolutePitch)(CodecContext* decoder, float* hertz);
-    uint16_t (*GetMinAbsolutePitch)(CodecContext* decoder, float* hertz);
-    uint16_t (*GetMaxAbsolutePitch)(CodecContext* decoder, float* hertz);
+    uint16_t(ZPR_CALL* GetEffectData)(uint16_t effectIndex, void** data);
+    uint16_t(ZPR_CALL* FreeEffectData)(void* data);
+    uint16_t(ZPR_CALL* ValidateEffectData)(const void* data);
+    uint16_t(ZPR_CALL* ApplyEffect)(CodecContext* context, const void* data);
+    uint16_t(ZPR_CALL* SetRelativePitch)(CodecContext* decoder, float semitones);
+    uint16_t(ZPR_CALL* GetRelativePitch)(CodecContext* decoder, float* semitones);
+    uint16_t(ZPR_CALL* SetAbsolutePitch)(CodecContext* decoder, float hertz);
+    uint16_t(ZPR_CALL* GetAbsolutePitch)(CodecContext* decoder, float* hertz);
+    uint16_t(ZPR_CALL* GetMinAbsolutePitch)(CodecContext* decoder, float* hertz);
+    uint16_t(ZPR_CALL* GetMaxAbsolutePitch)(CodecContext* decoder, float* hertz);
 } EffectDescriptor;
 
 /* ---- The two entry points, exported by these names ---- */
@@ -349,10 +356,11 @@ typedef const ServiceDescriptor* const* ServiceList;
 
 /* Called when a toolkit system loads the plug-in; several systems may do so in one process. The list and its
  * descriptors must stay valid until the matching ZuvodaUnQuery. A failure fails the host's start-up. */
-uint16_t ZuvodaQuery(uint32_t hostVersion, uint32_t* pluginVersion, uint16_t* serviceCount, ServiceList* services);
+uint16_t ZPR_CALL ZuvodaQuery(uint32_t hostVersion, uint32_t* pluginVersion, uint16_t* serviceCount,
+                              ServiceList* services);
 
 /* Called once for each successful query, after every context has been destroyed and before the module is freed. */
-void ZuvodaUnQuery(ServiceList services);
+void ZPR_CALL ZuvodaUnQuery(ServiceList services);
 
 #ifdef __cplusplus
 }

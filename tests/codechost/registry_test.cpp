@@ -56,6 +56,18 @@ TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
     }
 }
 
+TEST(Registry, CallsAPluginBuiltWithAnotherDefaultConventionAsItExpects)
+{
+    Host host;
+    ASSERT_EQ(host.start(test::otherConventionPluginFolder), 0);
+    const std::vector<ServiceHandle> services = enumerate(host, ZPR_SERVICE_VAD);
+    ASSERT_THAT(services, ElementsAre(0x40000));
+    VadServiceInfo info{};
+    uint32_t length = sizeof info;
+    EXPECT_EQ(zprServiceGetInfo(host.plugins, ZPR_SERVICE_VAD, services[0], &length, &info), 0);
+    EXPECT_EQ(info.kind, ZPR_VAD_KIND);
+}
+
 TEST(Registry, CopiesARecordCutShortOrFilledUpWithZeros)
 {
     TestPlugin plugin;

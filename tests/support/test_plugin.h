@@ -20,8 +20,9 @@ struct Module;
 namespace test {
 
 constexpr const char* losslessPluginFolder = TEST_PLUGINS_DIR "/lossless";
-constexpr const char* noQueryPluginFolder = TEST_PLUGINS_DIR "/no_query";     // lacks ZuvodaQuery
-constexpr const char* noUnQueryPluginFolder = TEST_PLUGINS_DIR "/no_unquery"; // lacks ZuvodaUnQuery
+constexpr const char* noQueryPluginFolder = TEST_PLUGINS_DIR "/no_query";                 // lacks ZuvodaQuery
+constexpr const char* noUnQueryPluginFolder = TEST_PLUGINS_DIR "/no_unquery";             // lacks ZuvodaUnQuery
+constexpr const char* otherConventionPluginFolder = TEST_PLUGINS_DIR "/other_convention"; // stdcall by default
 
 class TestPlugin {
 public:
