@@ -349,9 +349,11 @@ uint16_t ZPK_CALL dcmpQuistelPlay(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpPlayZelFile(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpPlayZelBuffer(SONDREL_DATA* lpSondrelData);
 
-/* For playback only. After a stop the request ends as above, with the next messages; one from dcmpZelInit hears
- * ZELSTATUS_PLAY_DONE for each buffer that was queued. A device that refuses is reported to the status callback, not in
- * the result. */
+/* For playback only. After a stop the request ends as above, with the next messages. One that dcmpQuistelPlay set up
+ * hears ZELSTATUS_PLAY_DONE once. One from dcmpZelInit hears it for each buffer that the device gives back, which is
+ * each buffer that was queued, or once if the device had not opened yet. A stop from the status callback while a buffer
+ * is being filled, by its nonzero result or by zpkSoundStop, ends either kind with one ZELSTATUS_PLAY_DONE. A device
+ * that refuses is reported to the status callback, not in the result. */
 uint16_t ZPK_CALL zpkSoundStop(ZEL_INSTANCE_HANDLE hInstance);
 uint16_t ZPK_CALL zpkSoundPause(ZEL_INSTANCE_HANDLE hInstance);
 uint16_t ZPK_CALL zpkSoundResume(ZEL_INSTANCE_HANDLE hInstance);

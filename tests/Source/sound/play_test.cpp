@@ -113,13 +113,17 @@ TEST(Play, EndsOnAStopWithoutPlayingOn)
         EXPECT_EQ(player.heard, (Statuses{15, 23, 16}));
     }
 
-    Player kept;
-    kept.initAndPlay();
-    kept.device.step();
-    zpkSoundStop(kept.request.hZelInstance);
-    kept.device.run();
-    EXPECT_EQ(dcmpZelFree(&kept.request), 0);
-    EXPECT_EQ(kept.heard, (Statuses{15, 23, 23, 23, 16}));
+    // A request from dcmpZelInit hears of each buffer that the device gives back, and of the end if none was queued.
+    for (const auto& [steps, heard] : {std::pair{0U, Statuses{15, 23, 16}}, {1U, Statuses{15, 23, 23, 23, 16}}}) {
+        Player kept;
+        kept.initAndPlay();
+        for (size_t i = 0; i < steps; ++i)
+            kept.device.step();
+        zpkSoundStop(kept.request.hZelInstance);
+        kept.device.run();
+        EXPECT_EQ(dcmpZelFree(&kept.request), 0);
+        EXPECT_EQ(kept.heard, heard) << steps;
+    }
 }
 
 TEST(Play, EndsOnceOnAStopFromTheStatusCallback)
