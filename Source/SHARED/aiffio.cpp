@@ -1,6 +1,8 @@
 // Reading and writing AIFF headers. Their numbers are big-endian.
 #include "Source/SHARED/aiffio.h"
 
+#include "Source/SHARED/chunks.h"
+
 #include <cmath>
 #include <utility>
 
@@ -22,6 +24,11 @@ constexpr uint32_t writtenCommonSize = 38;
 constexpr uint32_t soundFieldsSize = 8; // the offset and the block size
 
 constexpr Fault damaged{ZPKERR_BAD_AIFF};
+
+// Only the start of the sound need be there, once the format is known.
+constexpr uint32_t aiffReadInPart[] = {soundChunkId};
+constexpr ChunkRule aiffChunks{
+    .sizeOrder = std::endian::big, .padded = true, .bareHeaderEnds = false, .readInPart = aiffReadInPart};
 
 // The rate is an 80-bit float: sign and exponent, then a 64-bit mantissa whose top half is enough for any whole number
 // of 32 bits. This is the exponent at which that half is the number itself.
@@ -59,16 +66,17 @@ bool readCommonChunk(ByteReader in, uint32_t formType, FormatHeader& header)
     return true;
 }
 
-// `in` is at the chunk's body, of which only the part before the samples need be there.
-bool readSoundChunk(ByteReader in, uint32_t size, FormatHeader& header)
+// Of its body only the part before the samples need be there.
+bool readSoundChunk(const Chunk& chunk, FormatHeader& header)
 {
+    ByteReader in(chunk.body);
     const uint32_t offset = in.u32be();
     in.skip(sizeof(uint32_t)); // the block size
     in.skip(offset);
-    if (!in.ok() || size < soundFieldsSize || offset > size - soundFieldsSize)
+    if (!in.ok() || chunk.size < soundFieldsSize || offset > chunk.size - soundFieldsSize)
         return false;
-    header.dataOffset = static_cast<uint32_t>(in.position());
-    header.dataBytes = size - soundFieldsSize - offset;
+    header.dataOffset = static_cast<uint32_t>(chunk.offset + in.position());
+    header.dataBytes = chunk.size - soundFieldsSize - offset;
     return true;
 }
 
@@ -80,30 +88,19 @@ struct ChunksSeen {
 };
 
 // False for a chunk that is damaged, or that may come only once and has come before.
-bool readChunk(ByteReader& in, uint32_t formType, ChunksSeen& seen, FormatHeader& header)
+bool readChunk(const Chunk& chunk, uint32_t formType, ChunksSeen& seen, FormatHeader& header)
 {
-    const uint32_t id = in.fourcc();
-    const uint32_t size = in.u32be();
-    if (id == soundChunkId) {
-        if (std::exchange(seen.sound, true) || !readSoundChunk(in, size, header))
-            return false;
-        if (seen.common)
-            return true;
-    }
-
-    const ByteView body = in.bytes(size);
-    skipPad(in, size);
-    if (!in.ok())
-        return false;
-    switch (id) {
+    switch (chunk.id) {
+    case soundChunkId:
+        return !std::exchange(seen.sound, true) && readSoundChunk(chunk, header);
     case formId:
         return false;
     case versionChunkId:
         return !std::exchange(seen.version, true);
     case commonChunkId:
-        return !std::exchange(seen.common, true) && readCommonChunk(ByteReader(body), formType, header);
+        return !std::exchange(seen.common, true) && readCommonChunk(ByteReader(chunk.body), formType, header);
     case markChunkId:
-        header.markChunk = body;
+        header.markChunk = chunk.body;
         return !std::exchange(seen.mark, true);
     default:
         return true;
@@ -123,10 +120,16 @@ Fault aiffReadHeader(ByteView bytes, FormatHeader& out)
         return damaged;
 
     FormatHeader header{.formatWord = 1, .dataKind = ZPK_DATA_PCM};
-    for (ChunksSeen seen{}; !seen.common || !seen.sound;) {
-        if (!readChunk(in, formType, seen, header))
-            return damaged;
-    }
+    ChunksSeen seen{};
+    bool complete = false;
+    walkChunks(in, aiffChunks, [&](const Chunk& chunk) {
+        if (!readChunk(chunk, formType, seen, header))
+            return false;
+        complete = seen.common && seen.sound;
+        return !complete;
+    });
+    if (!complete)
+        return damaged;
     out = header;
     return {};
 }

@@ -1,7 +1,7 @@
 // Reading and writing INFO lists.
 #include "Source/SHARED/info_list.h"
 
-#include "Source/SHARED/zelio.h"
+#include "Source/SHARED/chunks.h"
 
 #include <array>
 
@@ -9,6 +9,7 @@ namespace zpk {
 namespace {
 
 constexpr uint32_t infoListType = fourcc("INFO");
+constexpr ChunkRule infoTexts{.sizeOrder = std::endian::little, .padded = true, .bareHeaderEnds = true};
 constexpr uint32_t maxTextSize = sizeof(ZEL_INFO_ITEM::szText);
 
 // From ZELINFO_ARCHIVAL_LOCATION on.
@@ -59,8 +60,8 @@ void infoListRead(ByteView listBody, std::span<ZEL_INFO_ITEM> items)
     ByteReader in(listBody);
     if (in.fourcc() != infoListType)
         return;
-    zelioWalkRecords(in.bytes(in.remaining()), Padding::ToEven, [items](uint32_t code, ByteView text) {
-        offerText(items, code, text);
+    walkChunks(in, infoTexts, [items](const Chunk& text) {
+        offerText(items, text.id, text.body);
         return true;
     });
 }

@@ -32,19 +32,16 @@ bool forEachLabel(ByteView list, Visit visit)
     ByteReader in(list);
     if (in.fourcc() != labelListType)
         return true;
-    while (in.remaining() >= chunkHeaderSize) {
-        const uint32_t id = in.fourcc();
-        const uint32_t size = in.u32le();
-        ByteReader body(in.bytes(size));
-        skipPad(in, size);
-        if (id != labelId)
-            continue;
-        const uint32_t cueId = body.u32le();
-        if (!body.ok())
-            return false;
-        visit(Label{cueId, body.bytes(body.remaining())});
-    }
-    return in.ok();
+    return walkChunks(in, riffChunks, [&](const Chunk& chunk) {
+               if (chunk.id != labelId)
+                   return true;
+               ByteReader body(chunk.body);
+               const uint32_t cueId = body.u32le();
+               if (!body.ok())
+                   return false;
+               visit(Label{cueId, body.bytes(body.remaining())});
+               return true;
+           }) == ChunkWalk::Ended;
 }
 
 Fault readLabels(MemManager* memory, ByteView list, LabelTable& table)
@@ -91,7 +88,8 @@ Fault readBody(MemManager* memory, FileRecord& file, uint32_t size, Status noMem
     return {};
 }
 
-// Of several chunks of a kind the last is kept.
+// The walk goes through the file itself, so that only the bodies that are wanted are read, and only those must lie
+// within it. Of several chunks of a kind the last is kept.
 Fault readTrailingChunks(MemManager* memory, FileRecord& file, uint64_t start, std::span<ZEL_INFO_ITEM> items,
                          ChunkBody& cues, ChunkBody& list)
 {
@@ -103,14 +101,13 @@ Fault readTrailingChunks(MemManager* memory, FileRecord& file, uint64_t start, s
             return {};
 
         ByteReader in(header);
-        const uint32_t id = in.fourcc();
-        const uint32_t size = in.u32le();
-        next = file.offset + roundUpToEven<uint64_t>(size);
-        if (id == cueChunkId) {
-            if (const Fault fault = readBody(memory, file, size, ZPKERR_ALLOC_MARKER_TABLE, cues))
+        const ChunkHeader chunk = readChunkHeader(in, riffChunks);
+        next = file.offset + chunkStride(riffChunks, chunk.size);
+        if (chunk.id == cueChunkId) {
+            if (const Fault fault = readBody(memory, file, chunk.size, ZPKERR_ALLOC_MARKER_TABLE, cues))
                 return fault;
-        } else if (id == listChunkId) {
-            if (const Fault fault = readBody(memory, file, size, ZPKERR_ALLOC_MARKER_BUFFER, list))
+        } else if (chunk.id == listChunkId) {
+            if (const Fault fault = readBody(memory, file, chunk.size, ZPKERR_ALLOC_MARKER_BUFFER, list))
                 return fault;
             infoListRead(list.view(), items);
         }

@@ -10,7 +10,6 @@ namespace {
 constexpr uint32_t waveType = fourcc("WAVE");
 constexpr uint32_t formatChunkId = fourcc("fmt ");
 constexpr uint32_t factChunkId = fourcc("fact");
-constexpr uint32_t dataChunkId = fourcc("data");
 
 constexpr uint32_t riffHeaderSize = 12;
 constexpr uint32_t plainFormatSize = 16;
@@ -35,15 +34,16 @@ uint16_t dataKindOf(uint16_t tag, ByteView extension)
     return isSpeechTag(tag) ? ZPK_DATA_COMPRESSED : ZPK_DATA_OTHER;
 }
 
+// A record whose id is 0 ends them.
 Status readSpeechRecords(ByteView extension, uint32_t inputType, FormatHeader& header)
 {
     Status status = ZPK_OK;
-    zelioWalkRecords(extension, Padding::None, [&](uint32_t id, ByteView body) {
-        if (id == formatRecordId)
-            status = zelioReadFormatRecord(body, inputType, header.formatRecord.emplace());
-        else if (id == effectRecordId)
-            header.effect = body;
-        return id != 0 && status == ZPK_OK;
+    walkChunks(ByteReader(extension), speechRecords, [&](const Chunk& record) {
+        if (record.id == formatRecordId)
+            status = zelioReadFormatRecord(record.body, inputType, header.formatRecord.emplace());
+        else if (record.id == effectRecordId)
+            header.effect = record.body;
+        return record.id != 0 && status == ZPK_OK;
     });
     return status;
 }
@@ -125,24 +125,23 @@ Status waveioReadHeader(ByteView bytes, uint32_t inputType, std::span<ZEL_INFO_I
         return ZPKERR_NOT_WAVE;
 
     FormatHeader header{};
-    while (in.remaining() >= chunkHeaderSize) {
-        const uint32_t id = in.fourcc();
-        const uint32_t size = in.u32le();
-        if (id == dataChunkId) {
-            header.dataOffset = static_cast<uint32_t>(in.position());
-            header.dataBytes = size;
-            out = header;
-            return ZPK_OK;
-        }
-
-        const ByteView body = in.bytes(size);
-        if (!in.ok())
-            break;
-        if (const Status status = readChunk(id, body, inputType, items, header))
-            return status;
-        skipPad(in, size);
-    }
-    return ZPKERR_BAD_WAVE;
+    std::optional<Chunk> data;
+    Status status = ZPK_OK;
+    walkChunks(in, riffChunks, [&](const Chunk& chunk) {
+        if (chunk.id == dataChunkId)
+            data = chunk;
+        else
+            status = readChunk(chunk.id, chunk.body, inputType, items, header);
+        return !data && status == ZPK_OK;
+    });
+    if (status != ZPK_OK)
+        return status;
+    if (!data)
+        return ZPKERR_BAD_WAVE;
+    header.dataOffset = static_cast<uint32_t>(data->offset);
+    header.dataBytes = data->size;
+    out = header;
+    return ZPK_OK;
 }
 
 uint64_t waveioHeaderSize(const HeaderDescription& header)

@@ -1,6 +1,7 @@
 // RIFF WAVE, with PCM or with compressed speech.
 #pragma once
 
+#include "Source/SHARED/chunks.h"
 #include "Source/SHARED/fileio.h"
 #include "Source/SHARED/markers.h"
 
@@ -8,6 +9,12 @@ namespace zpk {
 
 constexpr uint32_t riffId = fourcc("RIFF");
 constexpr uint32_t bigEndianRiffId = fourcc("RIFX");
+constexpr uint32_t dataChunkId = fourcc("data");
+
+// The chunks of a WAV file and of its lists. The samples need not all be there for a header to be read.
+constexpr uint32_t riffReadInPart[] = {dataChunkId};
+constexpr ChunkRule riffChunks{
+    .sizeOrder = std::endian::little, .padded = true, .bareHeaderEnds = false, .readInPart = riffReadInPart};
 
 constexpr uint16_t waveTagPcm = 1;
 constexpr uint16_t waveTagSpeech = 0x0062;

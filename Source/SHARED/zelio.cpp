@@ -22,6 +22,11 @@ constexpr uint32_t codecChunkId = fourcc("ZEL!");
 constexpr uint32_t codecChunkSize = 40;
 constexpr uint32_t framesChunkId = fourcc("ZELd");
 
+// The frames chunk ends the header, and a codec chunk of another size is refused as such.
+constexpr uint32_t oldChunksReadInPart[] = {framesChunkId, codecChunkId};
+constexpr ChunkRule oldChunks{
+    .sizeOrder = std::endian::little, .padded = false, .bareHeaderEnds = false, .readInPart = oldChunksReadInPart};
+
 // The classes that have a 16-bit tag. Those without a frame size cannot be written as a stream.
 struct TaggedClass {
     uint16_t tag;
@@ -65,22 +70,24 @@ Fault readOldHeader(ByteView data, FramePrefix& out)
 
 Fault readOldChunks(ByteView data, FramePrefix& out)
 {
+    Fault fault{ZPKERR_ZEL_HEADER_FLAG, codecChunkId};
     uint16_t tag = 0;
-    for (ByteReader in(data); in.remaining() >= chunkHeaderSize;) {
-        const uint32_t id = in.fourcc();
-        const uint32_t size = in.u32le();
-        if (id == framesChunkId) {
-            out = {.size = static_cast<uint32_t>(in.position()), .codecTag = tag};
-            return {};
+    walkChunks(ByteReader(data), oldChunks, [&](const Chunk& chunk) {
+        if (chunk.id == framesChunkId) {
+            out = {.size = static_cast<uint32_t>(chunk.offset), .codecTag = tag};
+            fault = {};
+            return false;
         }
-        if (id == codecChunkId && size != codecChunkSize)
-            return {ZPKERR_ZEL_HEADER_SIZE, size};
-
-        ByteReader body(in.bytes(size));
-        if (id == codecChunkId)
-            tag = body.u16le();
-    }
-    return {ZPKERR_ZEL_HEADER_FLAG, codecChunkId};
+        if (chunk.id != codecChunkId)
+            return true;
+        if (chunk.size != codecChunkSize) {
+            fault = {ZPKERR_ZEL_HEADER_SIZE, chunk.size};
+            return false;
+        }
+        tag = ByteReader(chunk.body).u16le();
+        return true;
+    });
+    return fault;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The records and headers that tell which codec made some compressed speech, and where its frames begin.
 #pragma once
 
-#include "Source/SHARED/container.h"
+#include "Source/SHARED/chunks.h"
 
 namespace zpk {
 
@@ -10,23 +10,8 @@ constexpr uint32_t effectRecordId = fourcc("ZEfL");
 constexpr uint32_t formatRecordSize = 16;
 constexpr uint32_t streamHeaderSize = 24;
 
-enum class Padding { None, ToEven };
-
-// Calls visit(id, body) for each {id, size, body} that lies within the area, until it returns false. A header with
-// nothing after it is not a record.
-template <typename Visit>
-void zelioWalkRecords(ByteView area, Padding padding, Visit visit)
-{
-    for (ByteReader in(area); in.remaining() > chunkHeaderSize;) {
-        const uint32_t id = in.fourcc();
-        const uint32_t size = in.u32le();
-        const ByteView body = in.bytes(size);
-        if (!in.ok() || !visit(id, body))
-            return;
-        if (padding == Padding::ToEven)
-            skipPad(in, size);
-    }
-}
+// In the extension of a compressed WAV's format chunk.
+constexpr ChunkRule speechRecords{.sizeOrder = std::endian::little, .padded = false, .bareHeaderEnds = true};
 
 // ---- In the format chunk of a compressed WAV ----
 

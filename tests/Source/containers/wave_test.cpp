@@ -174,6 +174,17 @@ TEST(InfoItems, ATextThatOverrunsItsListIsNotTaken)
     EXPECT_EQ(+items[0].dwID, ZELINFO_FREE);
 }
 
+TEST(InfoItems, AHeaderWithNothingAfterItEndsTheList)
+{
+    const System system;
+    ZEL_INFO_ITEM items[1] = {};
+    Request request(system);
+    request.setInput(wavBufferType, layout(riff + pcmFormat + "'LIST' 0c000000 'INFO' 'INAM' 00000000" + threeSamples));
+    offer(request, items);
+    EXPECT_EQ(describe(request).status, ZPK_OK);
+    EXPECT_EQ(+items[0].dwID, ZELINFO_FREE);
+}
+
 TEST(InfoItems, ThoseWithATextAreWrittenEvenAndNoLongerThanTheirField)
 {
     const System system;
@@ -244,6 +255,12 @@ TEST_F(CuePoints, CountsSizesAndIdsAreChecked)
     EXPECT_EQ(read(one, "'adtl' 'labl' ffffffff 01000000"), 230);
     EXPECT_EQ(read(one, "'adtl' 'labl' 06000000 03000000 'c' 00"), 1);
     EXPECT_EQ(read("02000000" + cuePoint("01", "00") + cuePoint("01", "00"), label), 230);
+}
+
+TEST_F(CuePoints, ALabelListWithAChunkThatRunsPastItsEndIsDamaged)
+{
+    for (const std::string id : {"labl", "note", "data"})
+        EXPECT_EQ(read("01000000" + cuePoint("01", "00"), "'adtl' '" + id + "' 08000000 01000000"), 230) << id;
 }
 
 const ZEL_COMPRESS_MARKER importMarkers{ZELMARKER_COMPRESS, sizeof importMarkers};
