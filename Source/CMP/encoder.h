@@ -16,7 +16,8 @@ struct EncoderRecord : CodecRecord {
     uint16_t maxRecordScale = UINT8_MAX;
 };
 
-// The secondary code of a failure to allocate the record: its size on 32 bits, the same on every platform.
+// The secondary code of a failure to allocate the record, the same on every platform: the size that hosts know for
+// it, which is not this record's own on any of them.
 constexpr uint32_t nominalEncoderSize = 476;
 
 // Probes memory, so not for the frame loop.

@@ -69,8 +69,8 @@ Status zelInstanceValidate(const ZelInstance* instance);
 Status zelInstanceFromBlock(const SONDREL_DATA* block, ZelInstance*& out);
 Status zelBlockFromInstance(const ZelInstance* instance, SONDREL_DATA*& out);
 
-// ---- Slots that may be empty. Those of the encoder, the input and the output raise their failure on the instance.
-// ----
+// ---- Slots that may be empty. ----
+// Those of the encoder, the input and the output raise their failure on the instance.
 
 Status zelInstanceGetEncoder(ZelInstance& instance, EncoderRecord*& out);
 Status zelInstanceGetDecoder(ZelInstance& instance, DecoderRecord*& out);
