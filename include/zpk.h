@@ -78,7 +78,9 @@ typedef struct ZPK_SYSTEM_ENVIRONMENT {
  * *phSystem is NULL and there is nothing to clean up. Several systems may exist side by side. */
 uint16_t ZPK_CALL zpkSystemInitialize(ZPK_SYSTEM_HANDLE* phSystem, ZPK_SYSTEM_ENVIRONMENT* lpEnvironment);
 
-/* Unloads the plug-ins and clears *phSystem. Every request on the system must have been freed. */
+/* Unloads the plug-ins and clears *phSystem. Every request on the system must have been freed first. With one left
+ * open, cleanup still returns and keeps every plug-in loaded, but that request can no longer be used or freed, and the
+ * messages of a playback or recording left running must not be dispatched any more. */
 uint16_t ZPK_CALL zpkSystemCleanup(ZPK_SYSTEM_HANDLE* phSystem);
 
 /* Fills the out fields of a prepared record, as zpkSystemInitialize did. */
