@@ -48,6 +48,7 @@ void dropConnection()
         object->hdr.status &= static_cast<uint8_t>(~ACTIVE);
     deleteRemoteObjects();
     unlistRemoteObjects();
+    forgetSentMessages();
 }
 
 // One turn of a wait for the server. Gives the dispatcher's result.

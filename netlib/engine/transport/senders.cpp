@@ -14,7 +14,8 @@ struct SendRecord {
     uint8_t ival_names; // of an object update
 };
 
-// By sequence number. It outlives a connection, as the numbers do.
+// By sequence number, for the current connection. The numbers go on from one connection to the next, but what was
+// sent on an earlier one is never sent again: its oids may stand for other objects by now.
 std::array<SendRecord, sequenceNumbers> resendRing;
 
 int32_t net_send_built_msg(const kn_netmsg& message, uint32_t oid = noOid, uint8_t ival_names = 0)
@@ -85,6 +86,11 @@ void udp_resend_packet(uint8_t sequence)
         repeat(record);
     else if (object)
         resendAboutActiveObject(record, *object);
+}
+
+void forgetSentMessages()
+{
+    resendRing = {};
 }
 
 int32_t net_send_ocm(const kn_object& object)

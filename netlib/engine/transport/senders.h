@@ -51,4 +51,7 @@ int32_t net_send_fwd_result_from_game_master(const NumberedBlock& result);
 // Sends the last UDP message of that number again, under a new one, unless it no longer holds for its object.
 void udp_resend_packet(uint8_t sequence);
 
+// Empties the ring, so that no message of an ended connection is sent again.
+void forgetSentMessages();
+
 } // namespace kn

@@ -1,0 +1,121 @@
+// The engine itself, in this process, through the server: what it sent on one connection stays with that connection.
+#include "netlib/engine/engine.h"
+#include "netlib/engine/transport/channels.h"
+#include "standins/server/framing.h"
+#include "standins/server/object.h"
+#include "tests/standins/server/loopback.h"
+#include "tests/world/world.h"
+
+#include <cfloat>
+#include <thread>
+
+namespace test {
+namespace {
+
+using namespace kn;
+
+constexpr uint32_t localOids = 10;
+constexpr uint32_t remoteOids = 20;
+
+// A client of the bare protocol that wants real objects of one type, and counts what the server shows it of them. The
+// session manager's own objects are left out.
+class Observer {
+public:
+    Observer(uint16_t port, uint32_t type) : socket_(connectToLoopback(port))
+    {
+        send(net_construct_cmt(0, {clientMachineType, localOids, remoteOids, 0}));
+        send(net_construct_filter_template(0,
+                                           FilterTemplates::of(std::array{FilterTemplate{realClass, type, FLT_MAX}})));
+    }
+
+    void receive()
+    {
+        std::array<uint8_t, 4096> room;
+        while (const auto received = socket_.receive(room)) {
+            if (*received == 0)
+                break;
+            unread_.insert(unread_.end(), room.begin(), room.begin() + static_cast<ptrdiff_t>(*received));
+        }
+        platform::ByteReader in(unread_);
+        while (const auto message = server::takeMessage(in))
+            apply(*message);
+        unread_.erase(unread_.begin(), unread_.begin() + static_cast<ptrdiff_t>(in.position()));
+    }
+
+    std::map<uint32_t, uint32_t> types; // of the objects held, by oid
+    int creates = 0;
+    int deletes = 0;
+
+private:
+    void send(const kn_netmsg& message) { ASSERT_EQ(socket_.send(message.bytes()), message.length()); }
+
+    void apply(const kn_netmsg& message)
+    {
+        const platform::ByteReader body = server::bodyOf(message);
+        if (message.type() == MessageType::Ocm) {
+            const ObjectCreate created = net_process_ocm_buf(body).value();
+            if (created.type == server::systemType)
+                return;
+            types[created.id] = created.type;
+            ++creates;
+        } else if (message.type() == MessageType::Odm) {
+            deletes += static_cast<int>(types.erase(net_process_odm_buf(body).value()));
+        } else if (message.type() == MessageType::UroType) {
+            const TypeUpdate update = net_process_uro_type_buf(body).value();
+            types[update.oid] = update.type;
+        }
+    }
+
+    server::OwnedSocket socket_;
+    std::vector<uint8_t> unread_;
+};
+
+class EngineReturning : public World {
+protected:
+    void SetUp() override { ASSERT_EQ(kn_init(localOids, remoteOids, 0), KN_OK); }
+    void TearDown() override { kn_exit(); }
+
+    // The server offers UDP with its answer to the last ping, which the first frames read.
+    void open()
+    {
+        ASSERT_EQ(kn_open_connection({{127, 0, 0, 1}, port}, 0), KN_OK);
+        for (int frame = 0; frame < 100 && udpSocket() == noSocketId; ++frame)
+            ASSERT_NO_FATAL_FAILURE(run(10ms));
+        ASSERT_NE(udpSocket(), noSocketId);
+    }
+
+    // Frames of the engine, while the observer listens.
+    void run(std::chrono::milliseconds time)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
+            ASSERT_EQ(kn_update_frame(), KN_OK);
+            observer.receive();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    Observer observer{port, nearType};
+};
+
+TEST_F(EngineReturning, SendsNothingOfAnEarlierConnectionAgain)
+{
+    uint32_t oid = noOid;
+    ASSERT_EQ(kn_new_object(realClass, farType, oid), KN_OK);
+    ASSERT_NO_FATAL_FAILURE(open());
+    kn_activate(oid);
+    kn_update_object_type(oid, farType + 1);
+    ASSERT_NO_FATAL_FAILURE(run(300ms));
+    ASSERT_EQ(kn_close_connection(), KN_OK);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    kn_activate(oid);
+    kn_update_object_type(oid, nearType);
+    // Long enough for the server to ask for the numbers before the first of the new channel, and to hear the answers.
+    ASSERT_NO_FATAL_FAILURE(run(1s));
+    EXPECT_THAT(observer.types, testing::ElementsAre(testing::Pair(testing::_, nearType)));
+    EXPECT_EQ(observer.creates, 1);
+    EXPECT_EQ(observer.deletes, 0);
+}
+
+} // namespace
+} // namespace test
