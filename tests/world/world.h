@@ -98,9 +98,10 @@ struct Puppet {
 };
 
 class World : public testing::Test {
-protected:
+public:
     enum class Udp { Offered, Withheld };
 
+protected:
     // The guest is the Windows host if NETSPEECH_GUEST and NETSPEECH_GUEST_LAUNCHER name one, and otherwise like the
     // rest.
     enum class Host { Guest, Native, Level112, Level10 };
