@@ -58,6 +58,7 @@ TEST_P(Returning, AHostThatComesBackIsSeenAtItsNewPlaceEveryTime)
             EXPECT_FALSE(watcher->seenTwice) << "return " << n + 1;
         }
     }
+    EXPECT_EQ(traveller.udpUnits > 0, GetParam() == Udp::Offered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Returning, testing::Values(World::Udp::Offered, World::Udp::Withheld),
