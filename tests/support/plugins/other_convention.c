@@ -1,6 +1,6 @@
 /* A plug-in in plain C with one voice-activity service, built where the compiler can with stdcall as its default.
  * ZPR_CALL still gives its functions the C convention that the toolkit calls; without the mark, the compiler refuses
- * them as entry points and as operations. */
+ * them as entry points and warns at them as operations. */
 #include "zpk_plugin.h"
 
 static uint16_t ZPR_CALL getServiceInfo(uint16_t index, void* info)
