@@ -246,7 +246,10 @@ void receiveUdpPort(uint16_t port)
         return;
     }
     std::printf("Created UDP socket %d.\n", udpSocket());
+    // The server asks a new channel for the numbers just before the first it receives: what went out on the old one
+    // has been delivered or lost with it, and is not sent again.
     resetUdpReceiver();
+    forgetSentMessages();
     net_send_udp_port_num(port);
 }
 

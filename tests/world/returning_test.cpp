@@ -14,12 +14,16 @@ class Returning : public World, public testing::WithParamInterface<World::Udp> {
 protected:
     Returning() : World(GetParam()) {}
 
-    // The traveller keeps its object where it is, and everybody looks.
+    // The traveller keeps its object where it is, the stayer shifts on the spot, so that there is traffic both ways,
+    // and everybody looks.
     void stay(uint32_t x)
     {
         traveller.must("move", travellerNumber, x, 0, 0);
+        stayer.must("move", stayerNumber, shift ^= 1, 0, 0);
         look();
     }
+
+    uint32_t shift = 0;
 
     Puppet& traveller = enter(start(Host::Guest), travellerNumber, 1000);
     Puppet& stayer = enter(start(Host::Native), stayerNumber);
@@ -39,18 +43,22 @@ TEST_P(Returning, AHostThatComesBackIsSeenAtItsNewPlaceEveryTime)
         traveller.connected = false;
 
         const uint32_t x = 5000 + n;
+        traveller.udpUnits = 0;
         traveller.must("connect", port, 1, 0);
         traveller.connected = true;
         traveller.must("make", travellerNumber, nearType, 0, x);
         const auto made = Clock::now();
-        if (n == 1)
-            latecomer = &enter(start(Host::Native), latecomerNumber);
         std::optional<Clock::duration> seenAfter;
         for (stay(x); Clock::now() < made + 2s; stay(x)) {
             if (!seenAfter && stayer.sees(travellerNumber, {.x = x}))
                 seenAfter = Clock::now() - made;
         }
         EXPECT_TRUE(seenAfter && *seenAfter < 1s) << "return " << n + 1;
+        EXPECT_EQ(traveller.udpUnits > 0, GetParam() == Udp::Offered) << "return " << n + 1;
+        if (n == 1) {
+            latecomer = &enter(start(Host::Native), latecomerNumber);
+            UNTIL(latecomer->sees(travellerNumber, {.x = x}));
+        }
         for (const Puppet* watcher : {&stayer, latecomer}) {
             if (watcher == nullptr)
                 continue;
@@ -58,7 +66,6 @@ TEST_P(Returning, AHostThatComesBackIsSeenAtItsNewPlaceEveryTime)
             EXPECT_FALSE(watcher->seenTwice) << "return " << n + 1;
         }
     }
-    EXPECT_EQ(traveller.udpUnits > 0, GetParam() == Udp::Offered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Returning, testing::Values(World::Udp::Offered, World::Udp::Withheld),

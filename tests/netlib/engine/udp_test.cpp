@@ -133,6 +133,19 @@ TEST_F(Udp, NumbersWhatItSendsAndResendsUnderANewNumberAcrossTheWrap)
     EXPECT_EQ(udp_send_seq(), 2);
 }
 
+TEST_F(Udp, SendsNothingOfAnEarlierChannelAgainAndNumbersOn)
+{
+    kn_update_object_type(11, 7);
+    const uint8_t sequence = peer.heard().udp.at(0)[0];
+    EXPECT_THAT(resent(sequence), testing::SizeIs(1));
+
+    printedBy([&] { deliver(peer.udpOffer()); }); // a new channel
+    ASSERT_THAT(sent(), ElementsAre(peer.udpOffer()));
+    EXPECT_THAT(resent(sequence), testing::IsEmpty());
+    kn_update_object_type(11, 8);
+    EXPECT_EQ(peer.heard().udp.at(0)[0], static_cast<uint8_t>(sequence + 2));
+}
+
 TEST_F(Udp, ResendsOnlyWhatStillHolds)
 {
     const uint32_t real = newObject(realClass);
