@@ -35,6 +35,24 @@ struct Scripted : Request {
     std::vector<std::string> heard;
 };
 
+// Compresses raw input from a scripted function into a buffer.
+struct ScriptedRun {
+    uint16_t status;
+    uint32_t outputBytes;
+    std::vector<std::string> heard;
+};
+
+ScriptedRun compressFrom(const System& system, const std::vector<Reply>& script, uint32_t position = 0)
+{
+    Scripted request(system, script);
+    request.setInput(rawFunctionType, {});
+    request.lpInputLocation = reinterpret_cast<void*>(Scripted::function);
+    request.dwInputPosition = position;
+    request.setOutput(rawBufferType | coded);
+    const uint16_t status = cmpQuistelCompress(&request);
+    return {status, request.dwOutputPosition, request.heard};
+}
+
 TEST(InputFunction, IsAskedUntilItEndsAndMayNotClaimMoreThanItWasOffered)
 {
     const System system;
@@ -56,13 +74,10 @@ TEST(InputFunction, IsAskedUntilItEndsAndMayNotClaimMoreThanItWasOffered)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(&row - cases);
-        Scripted request(system, row.script);
-        request.setInput(rawFunctionType, {});
-        request.lpInputLocation = reinterpret_cast<void*>(Scripted::function);
-        request.setOutput(rawBufferType | coded);
-        EXPECT_EQ(cmpQuistelCompress(&request), row.status);
-        EXPECT_EQ(+request.dwOutputPosition, row.outputBytes);
-        EXPECT_EQ(request.heard, row.heard);
+        const ScriptedRun run = compressFrom(system, row.script);
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.outputBytes, row.outputBytes);
+        EXPECT_EQ(run.heard, row.heard);
     }
 }
 
@@ -113,19 +128,15 @@ TEST(InputFunction, IsReadOnToThePositionUnderTheWordOfItsOpenAndCannotPauseTher
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(&row - cases);
-        Scripted request(system, row.script);
-        request.setInput(rawFunctionType, {});
-        request.lpInputLocation = reinterpret_cast<void*>(Scripted::function);
-        request.dwInputPosition = row.position;
-        request.setOutput(rawBufferType | coded);
-        EXPECT_EQ(cmpQuistelCompress(&request), row.status);
+        const ScriptedRun run = compressFrom(system, row.script, row.position);
+        EXPECT_EQ(run.status, row.status);
         const Bytes sameBytesInABuffer(row.bytesAfterPosition);
         const size_t expected =
             sameBytesInABuffer.empty()
                 ? 0
                 : compress(system, oddBitsClass, rawBufferType, sameBytesInABuffer, rawBufferType | coded).size();
-        EXPECT_EQ(+request.dwOutputPosition, expected);
-        EXPECT_EQ(request.heard, row.heard);
+        EXPECT_EQ(run.outputBytes, expected);
+        EXPECT_EQ(run.heard, row.heard);
     }
 }
 
