@@ -61,6 +61,8 @@ TEST(SpeechHeaders, DamageIsRefused)
          {"an old header of another size", bareFormat + data + "'ZELh' 30000000" + zeros(56), 205, 0x684C455A},
          {"an old header cut off", bareFormat + data + "'ZELh' 28000000 0405", 205, 0x684C455A},
          {"a codec chunk of another size", bareFormat + data + "'ZEL!' 2c000000" + zeros(56), 206, 44},
+         // A codec chunk is refused by its size alone, before its body is found to run short.
+         {"a codec chunk of another size cut off", bareFormat + data + "'ZEL!' 30000000" + zeros(40), 206, 48},
          {"no frames chunk", bareFormat + data + codecChunk, 205, 0x214C455A},
          {"a size that wraps", bareFormat + data + codecChunk + "'ZELi' f8ffffff 'ZELd' 00000000", 205, 0x214C455A}});
     expectRefusals(ZELTYPE_FORMAT_WAVE,
@@ -79,6 +81,27 @@ TEST(SpeechHeaders, AShortEffectRecordIsFilledUpWithZeros)
         layout(withRecords("2b", "'ZEL.' 08000000 0000 0000 'TST1' 'ZEfL' 01000000 84 03") + "'data' 00000000"));
     request.setOutput(rawBufferType);
     EXPECT_EQ(dcmpQuistelDecompress(&request), ZPKERR_SET_MIMEON);
+}
+
+TEST(SpeechHeaders, ABareHeaderAtTheEndOfTheRecordsIsNoEffectRecord)
+{
+    // Without an effect service, a file that names an effect cannot be decompressed.
+    const System system;
+    const std::string formatRecord = "'ZEL.' 08000000 0000 0000 'TST1' ";
+    const struct {
+        const char* what;
+        std::string text;
+        uint16_t status;
+    } cases[] = {
+        {"a bare header", withRecords("2a", formatRecord + "'ZEfL' 00000000"), ZPK_OK},
+        {"a record of one byte", withRecords("2b", formatRecord + "'ZEfL' 01000000 84 00"), ZPKERR_NO_MIMEON_PLUGIN},
+    };
+    for (const auto& row : cases) {
+        Request request(system);
+        request.setInput(wavBufferType | coded, layout(row.text + "'data' 00000000"));
+        request.setOutput(rawBufferType);
+        EXPECT_EQ(dcmpQuistelDecompress(&request), row.status) << row.what;
+    }
 }
 
 TEST(SpeechHeaders, TheCopyOfAnEffectRecordHasRoomForTheLargestBlock)
