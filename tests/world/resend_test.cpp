@@ -99,9 +99,11 @@ protected:
 
 TEST_F(EngineReturning, SendsNothingOfAnEarlierConnectionAgain)
 {
+    // Made once the clock is the server's: a stamp of the clock before might lie up to 64 s back, which the frame
+    // reports as a dead-reckoning step too long to trust.
+    ASSERT_NO_FATAL_FAILURE(open());
     uint32_t oid = noOid;
     ASSERT_EQ(kn_new_object(realClass, farType, oid), KN_OK);
-    ASSERT_NO_FATAL_FAILURE(open());
     kn_activate(oid);
     kn_update_object_type(oid, farType + 1);
     ASSERT_NO_FATAL_FAILURE(run(300ms));
