@@ -122,9 +122,16 @@ Status completeBuffer(ZelInstance& instance)
     }
     if (const Status status = checkHeaderIsInBuffer(instance))
         return status;
-    padBufferToEven(output);
+
+    // The header counts every byte since the open, in whichever buffers they went. A pad byte can be added only where
+    // the output ends, so only when that is in the buffer at hand.
+    uint32_t end = output.headerEnd + output.totalBytes + (partialByte ? 1U : 0U);
+    if (output.fill == end) {
+        padBufferToEven(output);
+        end = output.fill;
+    }
     return writeFinalHeader(instance, {output.buffer + output.headerStart, output.buffer + output.headerEnd},
-                            std::max(output.fill, output.headerEnd) - output.headerStart);
+                            end - output.headerStart);
 }
 
 Status closeBuffer(ZelInstance& instance)

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 namespace test {
@@ -213,6 +214,72 @@ TEST(Piecewise, GivesWhatOneShotGivesWhateverTheBufferSizes)
         const Bytes back =
             bothWays(decompression, dcmpQuistelDecompress, rawBufferType | coded, frames, rawBufferType, c.pcmBuffer);
         EXPECT_GT(back.size(), pcm.size() / 2);
+    }
+}
+
+// A host that takes each output buffer away once a call has filled it and offers a fresh one of the same size, and
+// at the end hands the first back to have its header completed. The input is one buffer. Gives the buffers joined.
+Bytes inFreshBuffers(Request& request, const Calls& calls, uint32_t bufferSize)
+{
+    std::deque<Bytes> buffers;
+    std::vector<uint32_t> fills;
+    const auto offerFreshBuffer = [&] {
+        request.lpOutputLocation = buffers.emplace_back(bufferSize).data();
+        request.dwOutputSize = bufferSize;
+        request.dwOutputPosition = 0;
+    };
+    offerFreshBuffer();
+    EXPECT_EQ(calls.init(&request), ZPK_OK);
+    for (uint32_t start = request.dwOutputPosition; buffers.size() < 1000; start = 0) {
+        EXPECT_EQ(calls.convert(&request), ZPK_OK);
+        fills.push_back(+request.dwOutputPosition);
+        if (request.dwInputPosition == request.dwInputSize && fills.back() == start)
+            break;
+        offerFreshBuffer();
+    }
+
+    request.lpOutputLocation = buffers.front().data();
+    request.dwOutputPosition = fills.front();
+    EXPECT_EQ(calls.free(&request), ZPK_OK);
+    EXPECT_EQ(+request.dwOutputPosition, fills.front()); // the close adds nothing to the middle of the output
+
+    Bytes joined;
+    for (size_t i = 0; i < fills.size(); ++i)
+        joined.insert(joined.end(), buffers[i].begin(), buffers[i].begin() + fills[i]);
+    return joined;
+}
+
+TEST(Piecewise, TheHeaderCompletedInTheFirstBufferDescribesAllOfThem)
+{
+    const System system;
+    const Bytes pcm = bytesOf(noise(30 * frame));
+    const Bytes frames = compress(system, losslessClass, rawBufferType, pcm, rawBufferType | coded);
+    const struct {
+        const char* what;
+        const Calls& calls;
+        decltype(&cmpQuistelCompress) oneShot;
+        uint32_t from;
+        const Bytes& input;
+        uint32_t to;
+    } ways[] = {
+        {"compression to coded WAV", compression, cmpQuistelCompress, rawBufferType, pcm, wavBufferType | coded},
+        {"decompression to WAV", decompression, dcmpQuistelDecompress, rawBufferType | coded, frames, wavBufferType},
+        {"decompression to AIFF", decompression, dcmpQuistelDecompress, rawBufferType | coded, frames, aiffBufferType},
+    };
+    // 400 holds the header and no frame after it, so that every frame comes in a later buffer.
+    for (const uint32_t bufferSize : {400U, 1000U, 1081U, Request::largestBuffer}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << way.what << ", buffers of " << bufferSize);
+            Request whole(system);
+            Request pieces(system);
+            for (Request* request : {&whole, &pieces}) {
+                request->setInput(way.from, way.input);
+                request->setOutput(way.to);
+                request->dwCodecClassID = losslessClass;
+            }
+            ASSERT_EQ(way.oneShot(&whole), ZPK_OK);
+            EXPECT_EQ(inFreshBuffers(pieces, way.calls, bufferSize), whole.output());
+        }
     }
 }
 
