@@ -195,7 +195,8 @@ typedef uint16_t(ZPK_CALL* ZelStatusCallback)(uint32_t dwReserved, uint32_t dwSt
 
 enum {
     /* An input function delivers its first bytes, which hold the whole header. An output function is shown the header,
-     * and either takes it and sets dwLength to 0, or leaves it to come with the first write. */
+     * takes as much of its beginning as it likes, and sets dwLength to the bytes that it leaves: 0 if it took all. The
+     * bytes left begin the first write. */
     ZELSTREAM_OPEN = 40,
     ZELSTREAM_READ = 41,
     ZELSTREAM_WRITE = 42,

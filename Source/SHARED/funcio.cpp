@@ -171,7 +171,7 @@ Status funcinClose(ZelInstance& instance)
 
 // ---- Output ----
 
-// The function may take the header at once, or leave it to go out with the first write.
+// The function may take the header at once, or leave it, or its end, to go out with the first write.
 Status funcoutOpen(ZelInstance& instance)
 {
     const void* location = instance.block->lpOutputLocation;
@@ -192,6 +192,9 @@ Status funcoutOpen(ZelInstance& instance)
     output.streamUserWord = opened.userWord;
     if (opened.length > output.fill)
         return errRaiseForInstance(ZPKERR_STOPPED, opened.length, &instance);
+
+    // What it left is the end of the header, which the first write begins with.
+    zprMemCopy(output.buffer, output.buffer + (output.fill - opened.length), opened.length);
     output.fill = opened.length;
     return ZPK_OK;
 }

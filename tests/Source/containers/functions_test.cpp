@@ -164,5 +164,58 @@ TEST(OutputFunction, TakesTheHeaderAtItsOpenOrWithTheFirstWrite)
     EXPECT_THAT(run(5000, ZPKERR_STOPPED), ElementsAre("40:74:0", "42:74:1", "43:0:1"));
 }
 
+// An output function that keeps the first `taken` bytes of what it is shown at its open, and all that it is written.
+struct TakesPartAtOpen : Request {
+    TakesPartAtOpen(const System& system, uint32_t bytesTaken) : Request(system), taken(bytesTaken) {}
+
+    static uint16_t ZPK_CALL function(uint32_t, uint32_t message, ZEL_STREAM_BLOCK* stream)
+    {
+        auto& request = static_cast<TakesPartAtOpen&>(*stream->lpSondrelData);
+        const auto* data = static_cast<const uint8_t*>(stream->lpData);
+        const uint32_t count = message == ZELSTREAM_OPEN    ? std::min(request.taken, stream->dwLength)
+                               : message == ZELSTREAM_WRITE ? stream->dwLength
+                                                            : 0;
+        request.stream.insert(request.stream.end(), data, data + count);
+        if (message == ZELSTREAM_OPEN)
+            stream->dwLength -= count;
+        return 0;
+    }
+
+    uint32_t taken;
+    Bytes stream;
+};
+
+TEST(OutputFunction, GetsTheSameStreamHoweverMuchOfTheHeaderItTakesAtItsOpen)
+{
+    const System system;
+    const Bytes pcm = bytesOf(noise(20 * 180));
+    const Bytes frames = compress(system, losslessClass, rawBufferType, pcm, rawBufferType | coded);
+    const struct {
+        uint32_t from, to;
+        const Bytes& input;
+        const Bytes& data;
+        size_t headerSize;
+    } ways[] = {{rawBufferType, wavFunctionType | coded, pcm, frames, 74},
+                {rawBufferType | coded, wavFunctionType, frames, pcm, 44}};
+    for (const auto& way : ways) {
+        Bytes wholeHeaderAtOpen;
+        for (const uint32_t taken : {UINT32_MAX, 0U, 10U, 1U}) {
+            SCOPED_TRACE(testing::Message() << std::hex << way.to << std::dec << ", taking " << taken);
+            TakesPartAtOpen request(system, taken);
+            request.setInput(way.from, way.input);
+            request.setOutput(way.to);
+            request.lpOutputLocation = reinterpret_cast<void*>(TakesPartAtOpen::function);
+            request.dwCodecClassID = losslessClass;
+            ASSERT_EQ((way.to & coded) != 0 ? cmpQuistelCompress(&request) : dcmpQuistelDecompress(&request), ZPK_OK);
+            if (wholeHeaderAtOpen.empty()) {
+                wholeHeaderAtOpen = request.stream;
+                ASSERT_EQ(wholeHeaderAtOpen.size(), way.headerSize + way.data.size());
+                EXPECT_EQ(Bytes(wholeHeaderAtOpen.begin() + way.headerSize, wholeHeaderAtOpen.end()), way.data);
+            }
+            EXPECT_EQ(request.stream, wholeHeaderAtOpen);
+        }
+    }
+}
+
 } // namespace
 } // namespace test
