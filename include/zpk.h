@@ -213,8 +213,10 @@ typedef struct ZEL_STREAM_BLOCK {
 } ZEL_STREAM_BLOCK;
 
 /* Supplies input or takes output, piece by piece. A nonzero answer to ZELSTREAM_READ ends the input, except that
- * ZPKERR_PAUSED makes the call in progress return that code. Any other nonzero answer gives ZPKERR_STOPPED. It may call
- * what a status callback may. */
+ * ZPKERR_PAUSED makes the call in progress return that code. Any other nonzero answer gives ZPKERR_STOPPED. A function
+ * that refuses its ZELSTREAM_OPEN, or a ZELSTREAM_WRITE, is then sent nothing but ZELSTREAM_CLOSE, with dwUser 0 after
+ * a refused open; the bytes of a refused write are dropped, not offered again. It may call what a status callback
+ * may. */
 typedef uint16_t(ZPK_CALL* ZelStreamFunction)(uint32_t dwReserved, uint32_t dwMessage, ZEL_STREAM_BLOCK* lpBlock);
 
 enum { ZELMARKER_DECOMPRESS = 1, ZELMARKER_COMPRESS = 2 };

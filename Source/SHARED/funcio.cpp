@@ -187,10 +187,11 @@ Status funcoutOpen(ZelInstance& instance)
     OutputVars& output = *instance.output;
     output.function = functionAt(location);
     const Answer opened = sendMessage(instance, output, ZELSTREAM_OPEN, output.buffer, output.fill);
+    output.streamEnded = opened.result != 0 || opened.length > output.fill;
     if (opened.result != 0)
         return ZPKERR_STOPPED;
     output.streamUserWord = opened.userWord;
-    if (opened.length > output.fill)
+    if (output.streamEnded)
         return errRaiseForInstance(ZPKERR_STOPPED, opened.length, &instance);
 
     // What it left is the end of the header, which the first write begins with.
@@ -199,10 +200,14 @@ Status funcoutOpen(ZelInstance& instance)
     return ZPK_OK;
 }
 
+// The bytes of a refused write are dropped: a function that has refused is not made to refuse them again.
 Status funcoutFlush(ZelInstance& instance)
 {
     OutputVars& output = *instance.output;
-    if (sendMessage(instance, output, ZELSTREAM_WRITE, output.buffer, output.fill).result != 0)
+    if (output.streamEnded)
+        return ZPKERR_STOPPED;
+    output.streamEnded = sendMessage(instance, output, ZELSTREAM_WRITE, output.buffer, output.fill).result != 0;
+    if (output.streamEnded)
         return ZPKERR_STOPPED;
     outputRestartBuffer(output);
     return ZPK_OK;
@@ -216,7 +221,7 @@ Status funcoutClose(ZelInstance& instance)
     OutputVars& output = *instance.output;
     if (output.window.carry != 0 && output.fill < output.size)
         ++output.fill;
-    const Status flushed = output.function != nullptr ? funcoutFlush(instance) : ZPK_OK;
+    const Status flushed = output.function != nullptr && !output.streamEnded ? funcoutFlush(instance) : ZPK_OK;
     const Status closed = sendClose(instance, output);
     outputDestroy(instance);
     return closed != ZPK_OK ? closed : flushed;

@@ -125,6 +125,8 @@ struct OutputVars {
     Owned<uint8_t[]> ownBuffer;
     ZelStreamFunction function;
     uintptr_t streamUserWord;
+    // The function refused a message, or claimed at its open to leave more than it was shown; it gets only its close.
+    bool streamEnded;
     struct Playback* playback;
 };
 

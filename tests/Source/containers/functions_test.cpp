@@ -161,7 +161,42 @@ TEST(OutputFunction, TakesTheHeaderAtItsOpenOrWithTheFirstWrite)
     };
     EXPECT_THAT(run(0, ZPK_OK), ElementsAre("40:74:0", "42:7:1", "43:0:1"));
     EXPECT_THAT(run(74, ZPK_OK), ElementsAre("40:74:0", "42:81:1", "43:0:1"));
-    EXPECT_THAT(run(5000, ZPKERR_STOPPED), ElementsAre("40:74:0", "42:74:1", "43:0:1"));
+}
+
+// Once it has refused a message, or claimed to leave more than it was shown, it is sent nothing but its close: not the
+// header, nor the bytes of a refused write again, neither by the close nor by later calls.
+TEST(OutputFunction, IsSentOnlyItsCloseAfterARefusal)
+{
+    const System system;
+    const auto written = testing::StartsWith("42:");
+    const struct {
+        std::vector<Reply> script;
+        testing::Matcher<std::vector<std::string>> heard;
+    } cases[] = {
+        {{{7, 0}}, ElementsAre("40:74:0", "43:0:0")},
+        {{{0, 5000}}, ElementsAre("40:74:0", "43:0:1")},
+        {{{0, 0}, {9, 0}}, ElementsAre("40:74:0", written, "43:0:1")},
+        {{{0, 74}, {9, 0}}, ElementsAre("40:74:0", written, "43:0:1")},
+    };
+    for (const auto& row : cases) {
+        for (const bool piecewise : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case " << &row - cases << (piecewise ? ", piecewise" : ""));
+            Scripted request(system, row.script);
+            request.setInput(rawBufferType, Bytes(6 * 400)); // more than one write
+            request.setOutput(wavFunctionType | coded);
+            request.lpOutputLocation = reinterpret_cast<void*>(Scripted::function);
+            if (!piecewise) {
+                EXPECT_EQ(cmpQuistelCompress(&request), ZPKERR_STOPPED);
+            } else {
+                if (cmpZelInit(&request) == ZPK_OK) { // the open was taken
+                    EXPECT_EQ(cmpZelConvert(&request), ZPKERR_STOPPED);
+                    EXPECT_EQ(cmpZelConvert(&request), ZPKERR_STOPPED);
+                }
+                EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
+            }
+            EXPECT_THAT(request.heard, row.heard);
+        }
+    }
 }
 
 // An output function that keeps the first `taken` bytes of what it is shown at its open, and all that it is written.
