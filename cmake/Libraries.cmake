@@ -17,6 +17,10 @@ add_library(internal_headers INTERFACE)
 target_include_directories(internal_headers INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(internal_headers INTERFACE public_headers)
 
+# How the C++ of a plug-in is compiled. A plug-in reports failures by status, and the runtime's exception support would
+# stay behind in the host each time that the DLL is unloaded (cmake/plugin_allocation.cpp).
+set(PLUGIN_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+
 # add_core_library(<name> SOURCES ... [LIBRARIES ...])
 # A static library: the body of a delivered library, and what its unit tests link.
 function(add_core_library name)
@@ -129,13 +133,18 @@ function(add_delivered_library name)
 endfunction()
 
 # add_plugin(<name> SOURCES ... [LIBRARIES ...] [DIRECTORY <folder>] [EXPORTS <list>])
-# <name>.sdx, in bin/ and installed, unless another folder is given.
+# <name>.sdx, in bin/ and installed, unless another folder is given. A static library among its LIBRARIES is compiled
+# with PLUGIN_COMPILE_OPTIONS too.
 function(add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;EXPORTS" "SOURCES;LIBRARIES")
     if(NOT arg_EXPORTS)
         set(arg_EXPORTS ${PROJECT_SOURCE_DIR}/cmake/plugin.exports)
     endif()
     add_library(${name} MODULE ${arg_SOURCES})
+    target_compile_options(${name} PRIVATE ${PLUGIN_COMPILE_OPTIONS})
+    if(WIN32 AND arg_SOURCES MATCHES "\\.cpp(;|$)")
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/plugin_allocation.cpp)
+    endif()
     target_link_libraries(${name} PRIVATE public_headers ${arg_LIBRARIES})
     export_only(${name} ${arg_EXPORTS})
     if(NOT arg_DIRECTORY)

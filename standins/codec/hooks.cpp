@@ -3,8 +3,8 @@
 
 #include "status.h"
 
-#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vocoder {
 namespace {
@@ -79,14 +79,15 @@ Hooks::Hooks(std::span<CodecHook> hooks, std::span<CodecVariable> variables)
 
 Hooks::~Hooks()
 {
-    while (!callbacks_.empty())
-        remove(&callbacks_.back());
+    while (last_ != nullptr)
+        remove(last_);
 }
 
 void Hooks::run(const CodecHook& hook)
 {
-    for (nextToRun_ = callbacks_.begin(); nextToRun_ != callbacks_.end();) {
-        const CodecCallback& callback = *nextToRun_++;
+    for (nextToRun_ = first_; nextToRun_ != nullptr;) {
+        const CodecCallback& callback = *nextToRun_;
+        nextToRun_ = callback.next;
         if (callback.hook == &hook)
             callback.function(callback.data);
     }
@@ -104,52 +105,71 @@ CodecVariable* Hooks::findVariable(const char* name)
 
 CodecCallback* Hooks::findCallback(const char* name)
 {
-    return findNamed(callbacks_, name);
+    for (CodecCallback* callback = first_; callback != nullptr; callback = callback->next) {
+        if (name != nullptr && std::strcmp(callback->name.get(), name) == 0)
+            return callback;
+    }
+    return nullptr;
 }
 
 CodecCallback* Hooks::create(const char* name, HookFunction function, HookFunction destroy, void* data)
 {
     if (name == nullptr || function == nullptr)
         return nullptr;
-    try {
-        return &callbacks_.emplace_front(CodecCallback{name, function, destroy, data});
-    } catch (const std::bad_alloc&) {
+    const size_t size = std::strlen(name) + 1;
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
+    if (copy == nullptr)
         return nullptr;
-    }
+    std::memcpy(copy.get(), name, size);
+    auto* callback = new (std::nothrow) CodecCallback{std::move(copy), function, destroy, data};
+    if (callback != nullptr)
+        insert(callback, first_); // not attached yet, so before every attached one
+    return callback;
 }
 
-// A list of just that callback, or an empty one if it is not of this context.
-Hooks::Callbacks Hooks::takeOut(const CodecCallback* callback)
+bool Hooks::takeOut(const CodecCallback* callback)
 {
-    Callbacks taken;
-    const auto place = std::find_if(callbacks_.begin(), callbacks_.end(), [&](auto& own) { return &own == callback; });
-    if (place == callbacks_.end())
-        return taken;
-    if (place == nextToRun_)
-        ++nextToRun_;
-    taken.splice(taken.end(), callbacks_, place);
-    return taken;
+    CodecCallback* own = first_;
+    while (own != nullptr && own != callback)
+        own = own->next;
+    if (own == nullptr)
+        return false;
+    if (own == nextToRun_)
+        nextToRun_ = own->next;
+    (own->previous != nullptr ? own->previous->next : first_) = own->next;
+    (own->next != nullptr ? own->next->previous : last_) = own->previous;
+    own->previous = own->next = nullptr;
+    return true;
 }
 
-uint16_t Hooks::attach(const CodecHook& hook, const CodecCallback* callback, uint32_t priority)
+void Hooks::insert(CodecCallback* callback, CodecCallback* place)
 {
-    Callbacks taken = takeOut(callback);
-    if (taken.empty())
+    callback->next = place;
+    callback->previous = place != nullptr ? place->previous : last_;
+    (callback->previous != nullptr ? callback->previous->next : first_) = callback;
+    (place != nullptr ? place->previous : last_) = callback;
+}
+
+uint16_t Hooks::attach(const CodecHook& hook, CodecCallback* callback, uint32_t priority)
+{
+    if (!takeOut(callback))
         return BadArgument;
-    taken.front().hook = &hook;
-    taken.front().priority = priority;
-    const auto runsLater = [&](const CodecCallback& other) { return other.priority > priority; };
-    callbacks_.splice(std::find_if(callbacks_.begin(), callbacks_.end(), runsLater), taken);
+    callback->hook = &hook;
+    callback->priority = priority;
+    CodecCallback* runsLater = first_;
+    while (runsLater != nullptr && runsLater->priority <= priority)
+        runsLater = runsLater->next;
+    insert(callback, runsLater);
     return ZPR_OK;
 }
 
-uint16_t Hooks::remove(const CodecCallback* callback)
+uint16_t Hooks::remove(CodecCallback* callback)
 {
-    const Callbacks taken = takeOut(callback);
-    if (taken.empty())
+    if (!takeOut(callback))
         return BadArgument;
-    if (taken.front().destroy != nullptr)
-        taken.front().destroy(taken.front().data);
+    const std::unique_ptr<CodecCallback> taken(callback);
+    if (taken->destroy != nullptr)
+        taken->destroy(taken->data);
     return ZPR_OK;
 }
 

@@ -3,9 +3,8 @@
 
 #include <zpk_plugin.h>
 
-#include <list>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -19,12 +18,14 @@ struct CodecHook {
 };
 
 struct CodecCallback {
-    std::string name;
+    std::unique_ptr<char[]> name; // a copy of its creator's
     HookFunction function;
     HookFunction destroy;
     void* data;
     const CodecHook* hook = nullptr;
     uint32_t priority = 0;
+    CodecCallback* previous = nullptr; // in its context's list
+    CodecCallback* next = nullptr;
 };
 
 struct CodecVariable {
@@ -62,19 +63,23 @@ public:
     CodecVariable* findVariable(const char* name);
     CodecCallback* findCallback(const char* name);
     CodecCallback* create(const char* name, HookFunction function, HookFunction destroy, void* data);
-    uint16_t attach(const CodecHook& hook, const CodecCallback* callback, uint32_t priority);
-    uint16_t remove(const CodecCallback* callback);
+    uint16_t attach(const CodecHook& hook, CodecCallback* callback, uint32_t priority);
+    uint16_t remove(CodecCallback* callback);
 
 private:
-    using Callbacks = std::list<CodecCallback>;
-
-    Callbacks takeOut(const CodecCallback* callback);
+    // False, with nothing changed, if the callback is not in this context's list.
+    bool takeOut(const CodecCallback* callback);
+    // Before that place, or at the end if there is none.
+    void insert(CodecCallback* callback, CodecCallback* place);
 
     CodecApiBinding binding_;
     std::span<CodecHook> hooks_;
     std::span<CodecVariable> variables_;
-    Callbacks callbacks_; // of every hook, by priority
-    Callbacks::iterator nextToRun_ = callbacks_.end();
+    // The callbacks of every hook, by priority, linked through their own fields and owned by this. A list of the
+    // standard library would report a lack of memory by an exception, and the plug-in is built without them.
+    CodecCallback* first_ = nullptr;
+    CodecCallback* last_ = nullptr;
+    CodecCallback* nextToRun_ = nullptr;
 };
 
 } // namespace vocoder
