@@ -56,6 +56,22 @@ TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
     }
 }
 
+// A plug-in caught part of the way through a copy, before a whole one.
+TEST(Registry, SkipsAPartlyCopiedPluginAndGoesOn)
+{
+    const test::Bytes whole = test::readFile(platform::joinPath(TEST_BIN_DIR, "vocoder.sdx"));
+    const test::ScratchFolder folder;
+    const TestPlugin good(folder / "b.sdx");
+    for (const size_t size : {0, 3, 64, 1000, 4000, 30000, 60000}) {
+        SCOPED_TRACE(size);
+        test::writeFile(folder / "a.sdx", std::span(whole).first(size));
+        Host host;
+        ASSERT_EQ(host.start(folder.path().c_str()), 0);
+        EXPECT_EQ(host.errors.code, 9627);
+        EXPECT_EQ(enumerate(host, ZPR_SERVICE_ENCODER).size(), 3U);
+    }
+}
+
 TEST(Registry, CallsAPluginBuiltWithAnotherDefaultConventionAsItExpects)
 {
     Host host;
