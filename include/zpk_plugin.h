@@ -355,7 +355,9 @@ typedef struct EffectDescriptor {
 typedef const ServiceDescriptor* const* ServiceList;
 
 /* Called when a toolkit system loads the plug-in; several systems may do so in one process. The list and its
- * descriptors must stay valid until the matching ZuvodaUnQuery. A failure fails the host's start-up. */
+ * descriptors must stay valid until the matching ZuvodaUnQuery. A failure fails the host's start-up. A NULL among the
+ * first serviceCount entries of the list, like a descriptor whose GetServiceInfo is NULL, is an empty place, as if
+ * GetServiceInfo had answered ZPRERR_EMPTY_SERVICE. */
 uint16_t ZPR_CALL ZuvodaQuery(uint32_t hostVersion, uint32_t* pluginVersion, uint16_t* serviceCount,
                               ServiceList* services);
 

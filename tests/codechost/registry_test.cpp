@@ -36,6 +36,23 @@ TEST(Registry, EnumeratesByTypeAndSkipsWhatItCannotUse)
     EXPECT_EQ(first.setup().liveObjects + last.setup().liveObjects, 0);
 }
 
+TEST(Registry, PassesOverAPlaceWithoutADescriptorOrAWayToDescribeItself)
+{
+    TestPlugin plugin;
+    plugin.setup().services[0].unlisted = true;
+    plugin.setup().services[3].withoutInfo = true;
+    plugin.setup().add({.unlisted = true}); // a count that takes in the NULL at the end of the list
+    Host host;
+    ASSERT_EQ(host.start(), 0);
+    EXPECT_THAT(enumerate(host, ZPR_SERVICE_ENCODER), ElementsAre(0x40002, 0x40004));
+    EXPECT_THAT(enumerate(host, ZPR_SERVICE_DECODER), ElementsAre(0x40001, 0x40005));
+    CodecServiceInfo info;
+    for (const ServiceHandle service : {0x40000, 0x40003, 0x40006}) {
+        uint32_t length = sizeof info;
+        EXPECT_EQ(zprServiceGetInfo(host.plugins, ZPR_SERVICE_DECODER, service, &length, &info), 9514);
+    }
+}
+
 TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
 {
     const test::ScratchFolder folder;
