@@ -74,7 +74,8 @@ enum {
 /* Describes an encoder or a decoder. The services of one class read and write the same bit stream.
  *
  * When a class has several, they are tried in the order found, and one whose interface version or version text is
- * below that of an earlier one is passed over. Of the rest, a request gets the one with the highest quality. */
+ * below that of an earlier one is passed over. Of the rest, a request gets the one with the highest quality. A service
+ * whose sampleRate, bitsPerSample, samplesPerFrame or maxBitsPerFrame is 0 is never listed or used. */
 typedef struct CodecServiceInfo {
     uint16_t interfaceVersion; /* 3 or 4 */
     char versionText[34];      /* compared byte by byte */
