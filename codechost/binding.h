@@ -12,10 +12,12 @@ enum class Criterion : uint16_t {
     HighestQuality = 3,   // of equals, the last
 };
 
-// Rates and durations are divided by these two, so a service that lacks either is neither listed nor chosen.
+// Rates and durations are divided by the rate and the frame length; a frame of samples takes no bytes without a sample
+// size, and a coded frame of no bits never moves a decoder on. A service that lacks any of them is neither listed nor
+// chosen.
 constexpr bool isUsableCodec(const CodecServiceInfo& info)
 {
-    return info.sampleRate != 0 && info.samplesPerFrame != 0;
+    return info.sampleRate != 0 && info.samplesPerFrame != 0 && info.bitsPerSample != 0 && info.maxBitsPerFrame != 0;
 }
 
 // Makes an instance on the best encoder or decoder service of a class, and leaves that service's record in *info.

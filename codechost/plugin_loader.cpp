@@ -30,8 +30,12 @@ void zprPluginFreeLibrary(PluginRecord& plugin)
     platform::freeModule(std::exchange(plugin.module, nullptr));
 }
 
+// A list may count the NULL that ends it, and a descriptor without GetServiceInfo cannot tell what it offers. Either
+// place is left empty, as one whose GetServiceInfo answers ZPRERR_EMPTY_SERVICE, so that no lookup reaches it.
 Status copyServiceInfo(PluginRecord& plugin, uint16_t index)
 {
+    if (plugin.descriptors[index] == nullptr || plugin.descriptors[index]->GetServiceInfo == nullptr)
+        return ZPR_OK;
     const ServiceDescriptor& descriptor = *plugin.descriptors[index];
     Owned<std::byte[]> info;
     if (const Status status = allocate(plugin.owner->memory, info, descriptor.infoSize))

@@ -74,7 +74,8 @@ enum {
 /* Describes an encoder or a decoder. The services of one class read and write the same bit stream.
  *
  * When a class has several, they are tried in the order found, and one whose interface version or version text is
- * below that of an earlier one is passed over. Of the rest, a request gets the one with the highest quality. */
+ * below that of an earlier one is passed over. Of the rest, a request gets the one with the highest quality. A service
+ * whose sampleRate, bitsPerSample, samplesPerFrame or maxBitsPerFrame is 0 is never listed or used. */
 typedef struct CodecServiceInfo {
     uint16_t interfaceVersion; /* 3 or 4 */
     char versionText[34];      /* compared byte by byte */
@@ -355,7 +356,9 @@ typedef struct EffectDescriptor {
 typedef const ServiceDescriptor* const* ServiceList;
 
 /* Called when a toolkit system loads the plug-in; several systems may do so in one process. The list and its
- * descriptors must stay valid until the matching ZuvodaUnQuery. A failure fails the host's start-up. */
+ * descriptors must stay valid until the matching ZuvodaUnQuery. A failure fails the host's start-up. A NULL among the
+ * first serviceCount entries of the list, like a descriptor whose GetServiceInfo is NULL, is an empty place, as if
+ * GetServiceInfo had answered ZPRERR_EMPTY_SERVICE. */
 uint16_t ZPR_CALL ZuvodaQuery(uint32_t hostVersion, uint32_t* pluginVersion, uint16_t* serviceCount,
                               ServiceList* services);
 

@@ -10,7 +10,7 @@ namespace platform {
 
 struct Module;
 
-// Null if the file does not load. Never shows a message box.
+// Null if the file does not load, as one cut short does not. Never shows a message box.
 Module* loadModule(const char* path);
 void freeModule(Module* module);
 

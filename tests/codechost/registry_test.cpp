@@ -36,6 +36,23 @@ TEST(Registry, EnumeratesByTypeAndSkipsWhatItCannotUse)
     EXPECT_EQ(first.setup().liveObjects + last.setup().liveObjects, 0);
 }
 
+TEST(Registry, PassesOverAPlaceWithoutADescriptorOrAWayToDescribeItself)
+{
+    TestPlugin plugin;
+    plugin.setup().services[0].unlisted = true;
+    plugin.setup().services[3].withoutInfo = true;
+    plugin.setup().add({.unlisted = true}); // a count that takes in the NULL at the end of the list
+    Host host;
+    ASSERT_EQ(host.start(), 0);
+    EXPECT_THAT(enumerate(host, ZPR_SERVICE_ENCODER), ElementsAre(0x40002, 0x40004));
+    EXPECT_THAT(enumerate(host, ZPR_SERVICE_DECODER), ElementsAre(0x40001, 0x40005));
+    CodecServiceInfo info;
+    for (const ServiceHandle service : {0x40000, 0x40003, 0x40006}) {
+        uint32_t length = sizeof info;
+        EXPECT_EQ(zprServiceGetInfo(host.plugins, ZPR_SERVICE_DECODER, service, &length, &info), 9514);
+    }
+}
+
 TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
 {
     const test::ScratchFolder folder;
@@ -53,6 +70,22 @@ TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
         EXPECT_EQ(host.plugins, nullptr);
         EXPECT_EQ(good.setup().liveObjects, 0);
         EXPECT_EQ(bad.setup().liveObjects, 0);
+    }
+}
+
+// A plug-in caught part of the way through a copy, before a whole one.
+TEST(Registry, SkipsAPartlyCopiedPluginAndGoesOn)
+{
+    const test::Bytes whole = test::readFile(platform::joinPath(TEST_BIN_DIR, "vocoder.sdx"));
+    const test::ScratchFolder folder;
+    const TestPlugin good(folder / "b.sdx");
+    for (const size_t size : {0, 3, 64, 1000, 4000, 30000, 60000}) {
+        SCOPED_TRACE(size);
+        test::writeFile(folder / "a.sdx", std::span(whole).first(size));
+        Host host;
+        ASSERT_EQ(host.start(folder.path().c_str()), 0);
+        EXPECT_EQ(host.errors.code, 9627);
+        EXPECT_EQ(enumerate(host, ZPR_SERVICE_ENCODER).size(), 3U);
     }
 }
 

@@ -116,20 +116,32 @@ TEST_F(Classes, ListsEachVariantOnceAndInOrder)
     EXPECT_THAT(findClass(system(), highClass)->decoders, FieldsAre(1, 0));
 }
 
-TEST_F(Classes, NeitherListsNorChoosesACodecWithoutARateOrAFrameLength)
+TEST_F(Classes, NeitherListsNorChoosesACodecThatCannotCodeAFrame)
 {
-    test::ServiceSetup noRate = encoder(1);
-    noRate.info.sampleRate = 0;
-    test::ServiceSetup noFrame = decoder(2);
-    noFrame.info.samplesPerFrame = 0;
-    ASSERT_EQ(startWith({noRate, noFrame, encoder(3)}), 0);
-    EXPECT_EQ(environment.wNumCodecClasses, 1);
+    const std::pair<const char*, void (*)(CodecServiceInfo&)> unusable[] = {
+        {"no rate", [](CodecServiceInfo& info) { info.sampleRate = 0; }},
+        {"no frame length", [](CodecServiceInfo& info) { info.samplesPerFrame = 0; }},
+        {"no sample size", [](CodecServiceInfo& info) { info.bitsPerSample = 0; }},
+        {"no bits for a coded frame", [](CodecServiceInfo& info) { info.maxBitsPerFrame = 0; }},
+    };
+    for (const auto& [fault, spoil] : unusable) {
+        SCOPED_TRACE(fault);
+        test::ServiceSetup spoiltEncoder = encoder(1);
+        spoil(spoiltEncoder.info);
+        test::ServiceSetup spoiltDecoder = decoder(1);
+        spoil(spoiltDecoder.info);
+        ASSERT_EQ(startWith({spoiltEncoder, spoiltDecoder, encoder(3)}), 0);
+        EXPECT_EQ(environment.wNumCodecClasses, 1);
 
-    CodecInstance* codec = nullptr;
-    CodecServiceInfo info;
-    EXPECT_EQ(
-        zprCodecSelect(nullptr, system().codecs, system().plugins, 1, true, Criterion::HighestQuality, &codec, &info),
-        ZPRERR_NO_MORE);
+        for (const bool encode : {true, false}) {
+            CodecInstance* codec = nullptr;
+            CodecServiceInfo info;
+            EXPECT_EQ(zprCodecSelect(nullptr, system().codecs, system().plugins, 1, encode, Criterion::HighestQuality,
+                                     &codec, &info),
+                      ZPRERR_NO_MORE);
+        }
+        stop();
+    }
 }
 
 TEST_F(Classes, AFailingEncoderOrCatalogueFailsTheStart)

@@ -78,10 +78,12 @@ template <size_t index>
 const ServiceDescriptor* publish()
 {
     const ServiceSetup& service = setup.services[index];
+    if (service.unlisted)
+        return nullptr;
     const ServiceDescriptor head{
         .type = service.type,
         .infoSize = service.infoSize,
-        .GetServiceInfo = getServiceInfo,
+        .GetServiceInfo = service.withoutInfo ? nullptr : getServiceInfo,
         .GetIdentifyFunction = getIdentifyFunction<index>,
         .CheckCompatibility = [](CodecIdentifyFunction) { return announce("CheckCompatibility"); }};
     AnyDescriptor& descriptor = descriptors[index];

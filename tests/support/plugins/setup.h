@@ -37,6 +37,8 @@ struct ServiceSetup {
     bool bothSides;              // a codec service that creates an encoder and a decoder
     bool needsWholeFrame = true; // otherwise a short frame gives ZPRERR_NEED_INPUT
     uint16_t kind;               // the other services only
+    bool unlisted = false;       // the list holds NULL in its place
+    bool withoutInfo = false;    // its descriptor has no GetServiceInfo
 };
 
 inline ServiceSetup codecService(uint32_t type, uint32_t classId, uint16_t samplesPerFrame = 180,
