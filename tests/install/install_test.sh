@@ -28,10 +28,14 @@ fi
 out/speech-catalogue | grep 'Robot 1'
 
 libraries=$(dirname "$folder"/prefix/lib*/pkgconfig)
-for name in speech effects; do
+# link PROGRAM SOURCE PACKAGE
+link() {
     # shellcheck disable=SC2046
-    cc -o $name $name.c $(PKG_CONFIG_PATH=$libraries/pkgconfig pkg-config --cflags --libs zpk32161) -Wl,-rpath,"$libraries"
-done
+    cc -Wall -Wextra -Werror -o "$1" "$2" \
+        $(PKG_CONFIG_PATH=$libraries/pkgconfig pkg-config --cflags --libs "$3") -Wl,-rpath,"$libraries"
+}
+link speech speech.c zpk32161
+link effects effects.c zpk32161
 espeak-ng -w speech.wav "Hello"
 ./speech
 [[ -s higher.wav ]]
