@@ -17,7 +17,7 @@ mv first prefix
 
 cp "$top"/examples/speech_{catalogue.c,host.h} "$top/tests/install/CMakeLists.txt" .
 awk '/^```/ { file = "" } /^\/\* [a-z]+\.c \*\/$/ { file = $2 } file { print > file }' "$top/README.md"
-cmake -G Ninja -B out -Dnetspeech_DIR="$(echo "$folder"/prefix/lib*/cmake/netspeech)" ${toolchain:+--toolchain "$toolchain"}
+cmake -G Ninja -B out -DCMAKE_PREFIX_PATH="$folder/prefix" ${toolchain:+--toolchain "$toolchain"}
 cmake --build out
 
 if [[ -n $toolchain ]]; then
