@@ -22,6 +22,8 @@ constexpr const char* usage = "Usage: world-voice talk|listen FILE PORT [ADDRESS
                               "  listen   waits for a talker, and writes its frames to FILE until it stops\n"
                               "Either gives up after a minute without the other.\n";
 
+constexpr int usageError = 2; // as with the other tools
+
 constexpr uint16_t gameId = 1;
 constexpr uint32_t area = 1;
 constexpr uint16_t frameSize = 64;
@@ -140,11 +142,16 @@ void listen()
     require(recording.flush().good(), "cannot write the file");
 }
 
-void run(bool talking, const std::string& path, const std::string& port, const char* address)
+// The port that the text names, or 0 if it names none.
+uint32_t parsePort(const char* text)
 {
     char* end = nullptr;
-    const unsigned long number = std::strtoul(port.c_str(), &end, 10);
-    require(*end == '\0' && number > 0 && number <= UINT16_MAX, port + " is no port");
+    const unsigned long number = std::strtoul(text, &end, 10);
+    return *end == '\0' && number > 0 && number <= UINT16_MAX ? static_cast<uint32_t>(number) : 0;
+}
+
+void run(bool talking, const std::string& path, uint32_t port, const char* address)
+{
     std::ifstream speech;
     if (talking)
         speech.open(path, std::ios::binary);
@@ -153,7 +160,7 @@ void run(bool talking, const std::string& path, const std::string& port, const c
     require(speech.is_open() || recording.is_open(), "cannot open " + path);
 
     static LVObjectData me;
-    join(address, static_cast<uint32_t>(number), me);
+    join(address, port, me);
     if (talking)
         talk(speech);
     else
@@ -169,14 +176,18 @@ int main(int count, char** arguments)
         std::fputs(usage, stdout);
         return EXIT_SUCCESS;
     }
-    if ((command != "talk" && command != "listen") || count < 4 || count > 5) {
+    const bool known = (command == "talk" || command == "listen") && count >= 4 && count <= 5;
+    const uint32_t port = known ? parsePort(arguments[3]) : 0;
+    if (port == 0) {
+        if (known)
+            std::fprintf(stderr, "world-voice: %s is no port\n", arguments[3]);
         std::fputs(usage, stderr);
-        return EXIT_FAILURE;
+        return usageError;
     }
 
     int status = EXIT_SUCCESS;
     try {
-        run(command == "talk", arguments[2], arguments[3], count > 4 ? arguments[4] : "127.0.0.1");
+        run(command == "talk", arguments[2], port, count > 4 ? arguments[4] : "127.0.0.1");
         std::printf("%s %u frames, %u bytes\n", command == "talk" ? "sent" : "received", frames, bytes);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "world-voice: %s\n", failure.what());

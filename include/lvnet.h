@@ -2,7 +2,7 @@
  *
  *     VEVInitData init = {.scale = 100, .objectCount = 50, .maxUsers = 8, .maxEvents = 20, .tcpBufferKB = 8,
  *                         .maxVoiceStreams = 2, .voiceCodecId = 1, .filterRangeA = 5000, .filterRangeB = 2000};
- *     LVObjectData me = {.type = VEV_TYPE(area, VEV_KIND_NEAR), .x = 1200, .y = 0, .z = 800};
+ *     LVObjectData me = {.type = (uint16_t)VEV_TYPE(area, VEV_KIND_NEAR), .x = 1200, .y = 0, .z = 800};
  *     if (VEVCreate(&init) || VEVConnect("127.0.0.1", port, gameId, area, 0) || VEVCreateNetObject(&me, &me, 0))
  *         return fail(VEVGetLastNetError(text));
  *     while (running && VEVUpdate(&time) == VEV_OK) {
@@ -86,7 +86,9 @@ enum {
 };
 
 /* The world is divided into areas, numbered from 1, and a client is sent its own area's objects and the global
- * ones. The type of an object or an event tells its area and how far it is seen. */
+ * ones. The type of an object or an event tells its area and how far it is seen. VEV_TYPE computes in the type of
+ * `area` (int at least), so C++ takes it into an object's 16-bit type between braces only with a cast, unless `area` is
+ * a constant. */
 #define VEV_TYPE(area, kind) ((area)*8 + (kind))
 
 enum {

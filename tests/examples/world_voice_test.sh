@@ -26,3 +26,13 @@ grep 'received 61 frames, 3893 bytes' listener.log
 
 if "$@" talk spoken "$port" not.an.address 2>error.log; then exit 1; fi
 grep 'Bad or missing server IP-string' error.log
+
+# A usage error exits 2, as with the other tools.
+for arguments in '' 'speak spoken 1' 'talk spoken' 'talk spoken 1 127.0.0.1 more' 'talk spoken 0' 'talk spoken 65536' \
+    'talk spoken 1x'; do
+    status=0
+    # shellcheck disable=SC2086
+    "$@" $arguments 2>error.log || status=$?
+    ((status == 2))
+    grep -q '^Usage' error.log
+done

@@ -2,7 +2,7 @@
 # install_test.sh BUILD-FOLDER [TOOLCHAIN-FILE LAUNCHER]
 #
 # Installs a build, and builds hosts against the install outside the tree: an example with the CMake package, and the
-# README's programs with pkg-config. With a toolchain file the build is the Windows one.
+# README's programs with pkg-config, each the way the README says. With a toolchain file the build is the Windows one.
 set -euo pipefail
 build=$1 toolchain=${2:-} launcher=${3:-}
 top=$(realpath "$(dirname "$0")/../..")
@@ -15,29 +15,50 @@ cd "$folder"
 cmake --install "$build" --prefix "$folder/first" >/dev/null
 mv first prefix
 
-cp "$top"/examples/speech_{catalogue.c,host.h} "$top/tests/install/CMakeLists.txt" .
+cp "$top"/examples/speech_{catalogue.c,host.h} "$top"/tests/install/{CMakeLists.txt,which_build.c} .
 awk '/^```/ { file = "" } /^\/\* [a-z]+\.c \*\/$/ { file = $2 } file { print > file }' "$top/README.md"
-cmake -G Ninja -B out -Dnetspeech_DIR="$(echo "$folder"/prefix/lib*/cmake/netspeech)" ${toolchain:+--toolchain "$toolchain"}
+cmake -G Ninja -B out -DCMAKE_PREFIX_PATH="$folder/prefix" ${toolchain:+--toolchain "$toolchain"}
 cmake --build out
+
+# The server is a Linux program, which a Windows build makes for its tests as well.
+server=$build/bin/world-server
+[[ -z $toolchain ]] || server=$build/native/bin/world-server
+mkfifo port
+"$server" --port 0 --tcp-only >port &
+read -r port <port
 
 if [[ -n $toolchain ]]; then
     cp out/speech-catalogue.exe prefix/bin
     "$launcher" prefix/bin/speech-catalogue.exe | grep 'Robot 1'
+    # Both builds of lvnet112 are lvnet112.dll, and a program gets the one in its folder.
+    cp out/which-build.exe prefix/bin
+    cp out/which-build.exe prefix/bin/build2
+    "$launcher" prefix/bin/which-build.exe "$port" | grep 'build 1 answers'
+    "$launcher" prefix/bin/build2/which-build.exe "$port" | grep 'build 2 answers'
     exit
 fi
 out/speech-catalogue | grep 'Robot 1'
+out/which-build "$port" | grep 'build 2 answers'
 
 libraries=$(dirname "$folder"/prefix/lib*/pkgconfig)
-for name in speech effects; do
+# link PROGRAM SOURCE PACKAGE
+link() {
     # shellcheck disable=SC2046
-    cc -o $name $name.c $(PKG_CONFIG_PATH=$libraries/pkgconfig pkg-config --cflags --libs zpk32161) -Wl,-rpath,"$libraries"
-done
+    cc -Wall -Wextra -Werror -o "$1" "$2" \
+        $(PKG_CONFIG_PATH=$libraries/pkgconfig pkg-config --cflags --libs "$3") -Wl,-rpath,"$libraries"
+}
+link speech speech.c zpk32161
+link effects effects.c zpk32161
 espeak-ng -w speech.wav "Hello"
 ./speech
 [[ -s higher.wav ]]
 ./effects | grep 'Echo 5'
 
-mkfifo port
-"$build/bin/world-server" --port 0 --tcp-only >port &
-read -r port <port
 out/world "$port" | grep 'object at 1200, 0, 800'
+
+# Both builds of lvnet112 are installed, and a host gets the one whose package it links.
+for package in lvnet112 lvnet112_build2; do
+    link $package which_build.c $package
+done
+./lvnet112 "$port" | grep 'build 1 answers'
+./lvnet112_build2 "$port" | grep 'build 2 answers'
