@@ -151,6 +151,8 @@ Status zprPluginLoad(PluginRecord& plugin)
         plugin.unQuery(plugin.descriptors);
         return zprErrorSet(ZPRERR_MODULE_LOAD, ZPRERR_INTERFACE_VERSION, errors);
     }
+    if (plugin.descriptors == nullptr)
+        plugin.serviceCount = 0; // without a list it offers nothing, whatever its count says
     freeModule.dismiss();
     plugin.module = module;
     return ZPR_OK;

@@ -358,7 +358,7 @@ typedef const ServiceDescriptor* const* ServiceList;
 /* Called when a toolkit system loads the plug-in; several systems may do so in one process. The list and its
  * descriptors must stay valid until the matching ZuvodaUnQuery. A failure fails the host's start-up. A NULL among the
  * first serviceCount entries of the list, like a descriptor whose GetServiceInfo is NULL, is an empty place, as if
- * GetServiceInfo had answered ZPRERR_EMPTY_SERVICE. */
+ * GetServiceInfo had answered ZPRERR_EMPTY_SERVICE; a NULL list offers no service. */
 uint16_t ZPR_CALL ZuvodaQuery(uint32_t hostVersion, uint32_t* pluginVersion, uint16_t* serviceCount,
                               ServiceList* services);
 

@@ -53,6 +53,16 @@ TEST(Registry, PassesOverAPlaceWithoutADescriptorOrAWayToDescribeItself)
     }
 }
 
+TEST(Registry, TakesAPluginThatGivesNoListForOneWithoutServices)
+{
+    TestPlugin plugin;
+    plugin.setup().withoutList = true;
+    Host host;
+    ASSERT_EQ(host.start(), 0);
+    EXPECT_THAT(enumerate(host, ZPR_SERVICE_ENCODER), IsEmpty());
+    EXPECT_THAT(enumerate(host, ZPR_SERVICE_DECODER), IsEmpty());
+}
+
 TEST(Registry, FailsOnABrokenPluginOrFolderAndUnloadsWhatItHadLoaded)
 {
     const test::ScratchFolder folder;

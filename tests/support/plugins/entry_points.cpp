@@ -117,7 +117,7 @@ uint16_t ZuvodaQuery(uint32_t hostVersion, uint32_t* pluginVersion, uint16_t* se
     test::publishAll(std::make_index_sequence<test::maxServices>());
     *pluginVersion = test::setup.interfaceVersion;
     *serviceCount = test::setup.serviceCount;
-    *services = test::serviceList.data();
+    *services = test::setup.withoutList ? nullptr : test::serviceList.data();
     return test::announceCreation("ZuvodaQuery");
 }
 

@@ -98,6 +98,7 @@ struct PluginSetup {
 
     uint32_t interfaceVersion = ZPR_INTERFACE_VERSION;
     uint16_t serviceCount = 0;
+    bool withoutList = false; // ZuvodaQuery gives the count but no list
     std::array<ServiceSetup, maxServices> services{};
     ServiceValues values{};
     int liveObjects = 0; // queries, contexts, extra handles, attachments and effect blocks not yet given back
