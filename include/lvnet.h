@@ -178,7 +178,10 @@ typedef struct LVObjectData {
     uint32_t controller;     /* seen: the world id of the controlling client's main object, or 0 */
     uint8_t reserved[4];
     char name[20]; /* create writes it */
-    uint32_t x;    /* create, update, seen: world units. They travel as floats; y comes back rounded, x and z cut. */
+    /* create, update, seen: world units. They travel as floats, and x and z come back cut: at a scale of 100, three
+     * values in four come back one unit short. y comes back rounded, and at that scale exact within 6,553,600 units
+     * of the origin. */
+    uint32_t x;
     uint32_t y;
     uint32_t z;
     uint8_t mainBlock[25];  /* create, update, seen: the host's own, but for the last byte, which update overwrites */

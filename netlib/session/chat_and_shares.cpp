@@ -122,8 +122,9 @@ int32_t setShare(uint32_t oid, uint32_t index, uint32_t value)
     const NetObject object = checkedNetObject(oid, "VEVGetShareBlock");
     if (!object)
         return VEVERR_SHARE;
+    static_assert(VEV_SHARE_VALUES == 8, "the text names the indices");
     if (index >= VEV_SHARE_VALUES)
-        return VEVERR_SHARE;
+        return fail(VEVERR_SHARE, "Share index must be 0 to 7.\nSection VEVSetShare.");
     if (!object.record->controlledByMe)
         return VEV_OK;
     const FoundChild found = findChild(*object.head, shareRole);

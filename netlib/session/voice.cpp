@@ -268,8 +268,9 @@ int32_t sendVoiceFrame(const ZelFrame& frame)
     constexpr const char* notSent = "Error updating DataObject with Zel Data.\nSection VEVZelDataSend";
     if (speaker.objectOid == noOid || session.main.worldId == 0)
         return VEV_OK;
+    static_assert(VEV_MAX_FRAME_SIZE == 193, "the text names the size");
     if (frame.length > VEV_MAX_FRAME_SIZE)
-        return fail(VEVERR_VOICE, notSent);
+        return fail(VEVERR_VOICE, "Zel frame longer than 193 bytes, not sent.\nSection VEVZelDataSend");
     if (speaker.state != VoiceState::Active && activateVoice(1) != VEV_OK)
         return VEVERR_VOICE_BUSY;
     const Lookup channel = voiceChannel();

@@ -25,14 +25,29 @@ const Vector3* locationOf(const Object& object)
     return object.event() != nullptr ? &object.event()->state.loc : nullptr;
 }
 
+// The session layer sets it in the app word of the head of the net object that stands for its user.
+constexpr uint32_t mainObjectFlag = 0x0800'0000;
+
+bool isMainObject(const RealState& head)
+{
+    return head.orient_type == KN_ORIENT_25_BYTE && (head.app & mainObjectFlag) != 0;
+}
+
+// A client sees from its main object. One that marks none, as between deleting its main object and making the next or
+// when it speaks the bare protocol, sees from its oldest real object.
 const Vector3* viewpointOf(World& world, const Client& client)
 {
+    const RealState* oldest = nullptr;
     for (const auto& [id, replica] : client.view.replicas()) {
         const Object* object = replica.own ? world.object(id) : nullptr;
-        if (object != nullptr && object->real() != nullptr && object->parent == noObject && object->type != systemType)
+        if (object == nullptr || object->real() == nullptr || object->parent != noObject || object->type == systemType)
+            continue;
+        if (isMainObject(*object->real()))
             return &object->real()->loc;
+        if (oldest == nullptr)
+            oldest = object->real();
     }
-    return nullptr;
+    return oldest != nullptr ? &oldest->loc : nullptr;
 }
 
 bool inRange(const Vector3* from, const Vector3* to, float range)

@@ -152,6 +152,22 @@ TEST_F(Meeting, AHostThatChangesAreaChangesCompany)
     showOff(peer, peerNumber, guest);
 }
 
+// A host sees from the object that stands for its user, also when that is no longer its oldest.
+TEST_F(Meeting, AHostSeesFromItsNewMainObject)
+{
+    constexpr uint32_t crate = 10;
+    constexpr uint32_t newGuestNumber = 3;
+    constexpr uint32_t far = 50000; // the crate stays out of range of the peer there
+    guest.must("make", crate, nearType, 0, 0);
+    peer.must("move", peerNumber, far, 0, 0);
+    UNTIL(!guest.seen.contains(peerNumber) && !peer.seen.contains(guestNumber));
+
+    guest.must("delete", guestNumber);
+    guest.must("make", newGuestNumber, nearType, 0, far - 10);
+    UNTIL(peer.sees(newGuestNumber, {.x = far - 10}) && guest.seen.contains(peerNumber));
+    EXPECT_FALSE(peer.seen.contains(crate));
+}
+
 TEST_F(Meeting, EarlierLevelsJoinIn)
 {
     Puppet& level112 = enter(start(Host::Level112), 3);

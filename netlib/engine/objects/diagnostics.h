@@ -8,8 +8,10 @@ namespace kn {
 // KN_RERUN and KN_CLOSED_DURING_PINGS have no name here.
 const char* kn_error_name(int32_t code);
 
-// Both of these build their text in a buffer of their own, which their next call overwrites.
+// A constant text that stays valid for ever, so that a caller may hold several.
 const char* kn_orient_type_name(uint8_t type);
+
+// Builds its text in a buffer of its own, which its next call overwrites.
 const char* kn_status_string(uint8_t status);
 
 // On standard output.

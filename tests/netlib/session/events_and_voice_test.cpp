@@ -74,7 +74,10 @@ TEST_F(Session, SendsVoiceThroughItsChatChild)
     EXPECT_THAT(sent().types(), IsEmpty());
     VEVZelActivate(1);
     EXPECT_EQ(speak(2), VEV_OK);
-    EXPECT_EQ(speak(194), -502);
+    for (const uint16_t tooLong : {uint16_t{194}, uint16_t{UINT16_MAX}}) {
+        EXPECT_EQ(speak(tooLong), -502);
+        EXPECT_EQ(lastError(), "Zel frame longer than 193 bytes, not sent.\nSection VEVZelDataSend");
+    }
     EXPECT_EQ(speak(193), VEV_OK);
     EXPECT_THAT(sent().data(), ElementsAre(payload(myChat, hex("01 04 02 0d0c0b0a 7777")),
                                            payload(myChat, hex("02 04 c1 0d0c0b0a") + Bytes(193, 0x77))));

@@ -122,7 +122,10 @@ TEST_F(Session, SendsChatAtOnceAndSharesWithTheNextUpdate)
     EXPECT_EQ(VEVUpdateChat(myHead, "hi"), VEV_OK);
     EXPECT_EQ(VEVUpdateChat(myHead, std::string(300, 'a').c_str()), VEV_OK);
     EXPECT_EQ(VEVSetShare(myHead, 7, 0x01020304), VEV_OK);
-    EXPECT_EQ(VEVSetShare(myHead, 8, 1), -402);
+    for (const uint32_t index : {8u, UINT32_MAX}) {
+        EXPECT_EQ(VEVSetShare(myHead, index, 1), -402);
+        EXPECT_EQ(lastError(), "Share index must be 0 to 7.\nSection VEVSetShare.");
+    }
     EXPECT_THAT(sent().data(),
                 ElementsAre(payload(myChat, hex("01 01 6869")), payload(myChat, hex("02 01") + Bytes(197, 'a'))));
     EXPECT_EQ(chatOf(myHead), std::string(127, 'a'));

@@ -87,6 +87,28 @@ TEST_F(Relay, FiltersByClassTypeAndRange)
     EXPECT_THAT(seen(), ElementsAre(1, 3, 4, 5));
 }
 
+// The session layer marks the head of its main object in the flags of the app word.
+TEST_F(Relay, MeasuresRangeFromTheMainObjectAndWithoutOneFromTheOldest)
+{
+    BareClient& owner = join();
+    BareClient& viewer = join();
+    viewer.create(1, at(0));
+    viewer.create(2, RealState{.loc = {100, 0, 0}, .orient_type = KN_ORIENT_25_BYTE, .app = 0x0800'0000});
+    viewer.create(3, at(200));
+    viewer.want(realClass, plainType, 10);
+    owner.create(1, at(105));
+    pass();
+    pass();
+    EXPECT_TRUE(viewer.sees(owner, 1));
+
+    viewer.send(net_construct_odm(0, 2));
+    pass();
+    EXPECT_FALSE(viewer.sees(owner, 1));
+    viewer.update(1, locField, at(110));
+    pass();
+    EXPECT_TRUE(viewer.sees(owner, 1));
+}
+
 TEST_F(Relay, AssemblesAFamilyInWhateverOrderItArrives)
 {
     BareClient& owner = join();
