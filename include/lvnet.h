@@ -350,7 +350,8 @@ VEVEventCB VEV_CALL VEVRegisterEventCB(VEVEventCB callback);
 int32_t VEV_CALL VEVZelActivate(uint32_t on);
 
 /* Does nothing before the first activation, and later switches voice back on if need be. VEVERR_VOICE_BUSY;
- * VEVERR_VOICE, also for more than VEV_MAX_FRAME_SIZE bytes. */
+ * VEVERR_VOICE, also for more than VEV_MAX_FRAME_SIZE bytes, and for 0 bytes: only the end of a stream has no bytes,
+ * and each listener's session makes that itself. */
 int32_t VEV_CALL VEVZelDataSend(const ZelFrame* frame);
 
 /* Returns its argument, which may be NULL. */
