@@ -246,8 +246,9 @@ int32_t VEV_CALL VEVDisconnect(void);
 /* Call it once a frame, and then both enumerations. It takes in what the server has sent, which runs the event and
  * voice callbacks, and gives the session time in milliseconds: the same for all clients, 16 bits wide until the session
  * manager has been heard, and 0 in a frame that met trouble. VEVERR_NOT_CONNECTED; VEVERR_CONNECTION_LOST when the
- * server closes the connection or has been silent for about 14 s, after disconnecting as VEVDisconnect does
- * (lvnet10 returns at once, and leaves its socket open until the next VEVConnect or VEVRelease).
+ * server closes the connection, has been silent for about 14 s, or has stopped taking what this client sends, after
+ * disconnecting as VEVDisconnect does (lvnet10 returns at once, and leaves its socket open until the next VEVConnect
+ * or VEVRelease).
  *
  * To lvnet10, every frame that holds a net object of a later level is one that met trouble. It still sees and hears the
  * others then, but gives no time, recycles no events, and does not withdraw its voice. */
@@ -355,7 +356,8 @@ VEVEventCB VEV_CALL VEVRegisterEventCB(VEVEventCB callback);
 int32_t VEV_CALL VEVZelActivate(uint32_t on);
 
 /* Does nothing before the first activation, and later switches voice back on if need be. VEVERR_VOICE_BUSY;
- * VEVERR_VOICE, also for more than VEV_MAX_FRAME_SIZE bytes. */
+ * VEVERR_VOICE, also for more than VEV_MAX_FRAME_SIZE bytes, and for 0 bytes: only the end of a stream has no bytes,
+ * and each listener's session makes that itself. */
 int32_t VEV_CALL VEVZelDataSend(const ZelFrame* frame);
 
 /* Returns its argument, which may be NULL. */

@@ -153,6 +153,9 @@ int32_t kn_update_frame()
     }
     reportDeletions();
     watchServer(now);
+    // For the caller to act on, as on a Close: the connection can send nothing more.
+    if (tcpStreamBroken())
+        kn_add_error(KN_NET_ERROR);
 
     kn_latch_frame_time();
     listAndMoveObjects();

@@ -153,6 +153,8 @@ const char* reasonToDisconnect()
             return level.lostText;
         if (error.code == KN_CLIENT_CLOSE)
             return level.closedText;
+        if (error.code == KN_NET_ERROR) // the connection can send no more
+            return level.lostText;
     }
     return nullptr;
 }

@@ -268,6 +268,9 @@ int32_t sendVoiceFrame(const ZelFrame& frame)
     constexpr const char* notSent = "Error updating DataObject with Zel Data.\nSection VEVZelDataSend";
     if (speaker.objectOid == noOid || session.main.worldId == 0)
         return VEV_OK;
+    // Every listener would take it for the end of this client's stream, while the stream went on.
+    if (frame.length == 0)
+        return fail(VEVERR_VOICE, "A voice frame of 0 bytes would end the stream.\nSection VEVZelDataSend");
     static_assert(VEV_MAX_FRAME_SIZE == 193, "the text names the size");
     if (frame.length > VEV_MAX_FRAME_SIZE)
         return fail(VEVERR_VOICE, "Zel frame longer than 193 bytes, not sent.\nSection VEVZelDataSend");

@@ -4,6 +4,7 @@
 #include "platform/sockets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace test::sockets {
 
 std::function<bool(std::span<const uint8_t>, bool)> onSend;
 std::function<void()> onStreamEmpty;
+size_t streamRoom = SIZE_MAX;
 bool canStart = true;
 
 namespace {
@@ -67,7 +69,13 @@ void closeSocket(Socket)
 
 int32_t sendBytes(Socket, std::span<const uint8_t> bytes)
 {
-    return offer(bytes, false);
+    const size_t fits = std::min(bytes.size(), streamRoom);
+    if (fits == 0)
+        return transferWouldBlock;
+    const int32_t count = offer(bytes.first(fits), false);
+    if (count > 0)
+        streamRoom -= static_cast<size_t>(count);
+    return count;
 }
 
 int32_t sendDatagram(Socket, std::span<const uint8_t> bytes, Endpoint)

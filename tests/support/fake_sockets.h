@@ -3,6 +3,7 @@
 // Every connection succeeds and starts empty, and nothing ever waits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -18,6 +19,10 @@ extern std::function<bool(std::span<const uint8_t> bytes, bool isDatagram)> onSe
 
 // Runs when the client finds its stream empty, and may queue more.
 extern std::function<void()> onStreamEmpty;
+
+// The bytes that the stream still takes. A send beyond them takes what fits and finds no room for the rest, as towards
+// a peer that has stopped reading.
+extern size_t streamRoom;
 
 extern bool canStart;
 

@@ -114,6 +114,12 @@ void ScriptedPeer::poll()
     readDatagrams();
 }
 
+void ScriptedPeer::limitReceiveBuffer(int bytes)
+{
+    // A connection takes it from the listener, before the two ends agree on their windows.
+    check(setSocketOption(listener_, SocketOption::ReceiveBuffer, bytes), "limit its buffer");
+}
+
 void ScriptedPeer::send(const Bytes& bytes)
 {
     check(sendBytes(stream_, bytes) == static_cast<int32_t>(bytes.size()), "send");

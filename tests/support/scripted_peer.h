@@ -55,6 +55,10 @@ public:
     // Takes a new connection in place of the old one, and hears what has arrived.
     void poll();
 
+    // From the next connection on, the client's bytes wait for the peer in a buffer of about this size. A small one
+    // fills soon once the peer stops reading.
+    void limitReceiveBuffer(int bytes);
+
     // Each returns when the client has something to read. The system may be slow to pass on a second send before the
     // client has read the first, so join what belongs together.
     void send(const Bytes& bytes);

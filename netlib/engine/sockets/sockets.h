@@ -84,8 +84,12 @@ enum class RecvMode {
 bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvMode mode = RecvMode::Once);
 
 // Whether every byte went out. A full stream is given a few seconds in all to make room for the message. Once a send on
-// a stream has failed, so does every later one: what followed half a message could not be understood.
+// a stream has failed, so does every later one: what followed half a message could not be understood, and a peer that
+// has taken nothing for that long has stopped reading.
 bool kns_SocketSend(int32_t id, std::span<const uint8_t> bytes);
+
+// Whether a send on the stream has failed, so that it can carry nothing more.
+bool kns_SocketStreamBroken(int32_t id);
 
 // Waits until a receive would find something, and tells whether it would.
 bool kns_SocketWait(int32_t id, uint32_t timeoutMs);

@@ -148,6 +148,12 @@ bool kns_SocketSend(int32_t id, std::span<const uint8_t> bytes)
     return true;
 }
 
+bool kns_SocketStreamBroken(int32_t id)
+{
+    const SocketRecord* record = socketRecord(id);
+    return record != nullptr && record->sendFailed;
+}
+
 bool kns_SocketWait(int32_t id, uint32_t timeoutMs)
 {
     const SocketRecord* record = socketRecord(id);

@@ -94,6 +94,11 @@ int32_t kn_send(int32_t socket, std::span<const uint8_t> message)
     return sent ? static_cast<int32_t>(message.size()) : KN_NET_ERROR;
 }
 
+bool tcpStreamBroken()
+{
+    return kns_SocketStreamBroken(channels.tcp);
+}
+
 size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room)
 {
     size_t received = 0;

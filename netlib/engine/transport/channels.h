@@ -33,6 +33,9 @@ uint8_t udp_send_seq();
 // message's length, or KN_NET_ERROR.
 int32_t kn_send(int32_t socket, std::span<const uint8_t> message);
 
+// Whether a send on TCP has failed, after which the connection can send nothing more.
+bool tcpStreamBroken();
+
 // Reads once, without waiting. Gives the number of bytes read, which after a failure is 0 as well.
 size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room);
 

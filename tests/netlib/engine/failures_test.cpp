@@ -80,6 +80,34 @@ TEST(Failures, AClosingEndsAfterTenSecondsEvenInMidPause)
     kn_exit();
 }
 
+// The peer stops reading, and keeps talking.
+TEST(Failures, AStreamThatCanTakeNoMoreIsALostConnection)
+{
+    ASSERT_EQ(kn_init(2, 2, 0), KN_OK);
+    uint32_t oid = noOid;
+    ASSERT_EQ(kn_new_object(realClass, 7, oid), KN_OK);
+    // Its stream has room for nothing of the next message, or for part of it.
+    for (const size_t room : {0, 5}) {
+        answerPings();
+        ASSERT_EQ(kn_open_connection(server, 0), KN_OK);
+        test::sockets::onStreamEmpty = [] { test::sockets::queueStream(std::array<uint8_t, 4>{4, 23, 0, 0}); };
+        EXPECT_EQ(kn_activate(oid), KN_OK) << "a new connection has a whole stream";
+        EXPECT_EQ(kn_update_frame(), KN_OK);
+
+        test::sockets::streamRoom = room;
+        EXPECT_EQ(kn_update_object_type(oid, 8), KN_ERROR);
+        test::sockets::streamRoom = SIZE_MAX;
+        EXPECT_EQ(kn_update_object_type(oid, 9), KN_ERROR);
+        for (int frames = 0; frames < 2; ++frames) {
+            EXPECT_EQ(kn_update_frame(), KN_ERROR);
+            EXPECT_THAT(kn_get_error_list(), testing::ElementsAre(kn_error_entry{KN_NET_ERROR, 0}));
+        }
+        test::sockets::onStreamEmpty = nullptr;
+        EXPECT_EQ(kn_close_connection(), KN_OK);
+    }
+    kn_exit();
+}
+
 TEST(Failures, AServerThatNeverStopsSendingHangsNothing)
 {
     ASSERT_EQ(kn_init(2, 2, 0), KN_OK);

@@ -78,6 +78,8 @@ TEST_F(Session, SendsVoiceThroughItsChatChild)
         EXPECT_EQ(speak(tooLong), -502);
         EXPECT_EQ(lastError(), "Zel frame longer than 193 bytes, not sent.\nSection VEVZelDataSend");
     }
+    EXPECT_EQ(speak(0), -502) << "to the listeners, a frame of 0 bytes is the end of the stream";
+    EXPECT_EQ(lastError(), "A voice frame of 0 bytes would end the stream.\nSection VEVZelDataSend");
     EXPECT_EQ(speak(193), VEV_OK);
     EXPECT_THAT(sent().data(), ElementsAre(payload(myChat, hex("01 04 02 0d0c0b0a 7777")),
                                            payload(myChat, hex("02 04 c1 0d0c0b0a") + Bytes(193, 0x77))));
@@ -85,6 +87,8 @@ TEST_F(Session, SendsVoiceThroughItsChatChild)
 
     VEVZelActivate(0);
     look(3000ms);
+    EXPECT_EQ(voiceStatus()[VEV_VOICE_IS_ACTIVE], 0u);
+    speak(0);
     EXPECT_EQ(voiceStatus()[VEV_VOICE_IS_ACTIVE], 0u);
     speak(1);
     EXPECT_EQ(voiceStatus()[VEV_VOICE_IS_ACTIVE], 1u);

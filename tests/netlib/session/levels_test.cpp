@@ -85,6 +85,30 @@ TEST_F(Level, ReportsItsUpdateIntervalOnceAndLosesItsServer)
                                     : "The connection to the server was lost.");
 }
 
+// The server talks on, but reads nothing: the client's sends fill the stream until one gives up.
+TEST_F(Level, LosesAServerThatHasStoppedReading)
+{
+    init.tcpBufferKB = 4;
+    peer.limitReceiveBuffer(4096);
+    enter();
+    int32_t chat = VEV_OK;
+    for (int lines = 0; lines < 100'000 && chat == VEV_OK; ++lines)
+        chat = VEVUpdateChat(me.objectId, lines % 2 == 0 ? "a line" : "another line");
+    EXPECT_EQ(chat, -202);
+    EXPECT_EQ(status().state, 3);
+    EXPECT_EQ(update(), -8);
+    EXPECT_EQ(lastError(), earliest ? "Connection to server was dropped.\nConnection closed."
+                                    : "The connection to the server was lost.");
+    EXPECT_EQ(status().state, 2);
+    EXPECT_EQ(VEVUpdate(&time), -9);
+
+    ASSERT_EQ(connect(), VEV_OK);
+    LVObjectData again = me;
+    ASSERT_EQ(create(again), VEV_OK);
+    EXPECT_THAT(sent().creates(), Not(IsEmpty()));
+    EXPECT_EQ(update(), VEV_OK);
+}
+
 TEST_F(Level, SeesAgesAndKeepsObjectsInItsOwnWay)
 {
     ASSERT_EQ(connect(), VEV_OK);
