@@ -11,6 +11,7 @@ typedef struct Job {
     SONDREL_DATA request; /* first, so that the status callback can find the rest */
     int recording;
     double framesLeft; /* to record */
+    int meterShown;    /* so its line must be ended */
     int failed;
 } Job;
 
@@ -50,9 +51,11 @@ static uint16_t ZPK_CALL onStatus(uint32_t reserved, uint32_t status, SONDREL_DA
         if (!job->recording)
             return carryOn;
         showMeter(request->hZelInstance);
+        job->meterShown = 1;
         return --job->framesLeft > 0 ? carryOn : stopAndKeep;
     case ZELSTATUS_RECORD_END:
-        fputs("\n", stderr);
+        if (job->meterShown)
+            fputs("\n", stderr);
         return carryOn;
     case ZELSTATUS_PLAYBACK_ERROR:
     case ZELSTATUS_RECORD_ERROR:

@@ -123,6 +123,7 @@ sound() {
     : >"$ALSA_CONFIG_PATH"
     fails 1 '^plain.wav: ' "${sound[@]}" play plain.wav
     fails 1 '^nowhere/never.wav: ' "${sound[@]}" record nowhere/never.wav 1
+    [[ $(head -1 error.log) == nowhere/never.wav:* ]] # the failure is the first that it says
 }
 
 "$part"
