@@ -20,9 +20,16 @@ awk '/^```/ { file = "" } /^\/\* [a-z]+\.c \*\/$/ { file = $2 } file { print > f
 cmake -G Ninja -B out -Dnetspeech_DIR="$(echo "$folder"/prefix/lib*/cmake/netspeech)" ${toolchain:+--toolchain "$toolchain"}
 cmake --build out
 
+espeak-ng -w speech.wav "Hello"
 if [[ -n $toolchain ]]; then
-    cp out/speech-catalogue.exe prefix/bin
+    # The toolkit looks for its plug-ins in the system's folders only, so the README's programs name them.
+    cp out/{speech-catalogue,speech,effects}.exe prefix/bin
     "$launcher" prefix/bin/speech-catalogue.exe | grep 'Robot 1'
+    "$launcher" prefix/bin/speech.exe prefix/bin
+    [[ -s higher.wav ]]
+    "$launcher" prefix/bin/effects.exe prefix/bin | grep 'Echo 5'
+    if "$launcher" prefix/bin/effects.exe >effects.log; then false; fi
+    grep 'No voice effect' effects.log
     exit
 fi
 out/speech-catalogue | grep 'Robot 1'
@@ -32,7 +39,6 @@ for name in speech effects; do
     # shellcheck disable=SC2046
     cc -o $name $name.c $(PKG_CONFIG_PATH=$libraries/pkgconfig pkg-config --cflags --libs zpk32161) -Wl,-rpath,"$libraries"
 done
-espeak-ng -w speech.wav "Hello"
 ./speech
 [[ -s higher.wav ]]
 ./effects | grep 'Echo 5'
