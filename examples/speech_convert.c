@@ -225,8 +225,12 @@ static int checkSpeech(const Toolkit* toolkit, Job* job, const ZPK_CODEC_CLASS* 
      * Then it also reads extensible WAV. */
     uint32_t waveType = ZELTYPE_LOCATION_FILE | ZELTYPE_FORMAT_WAVE;
     uint32_t ignored = 0;
-    if (code != ZPK_OK && describeInput(toolkit, path, &waveType, &info, &ignored) != ZPK_OK)
-        return succeeded(path, code, secondary);
+    if (code != ZPK_OK && describeInput(toolkit, path, &waveType, &info, &ignored) != ZPK_OK) {
+        if (code != ZPKERR_INPUT_FORMAT) /* which means that it knows no container that begins as the file does */
+            return succeeded(path, code, secondary);
+        fprintf(stderr, "%s: it is neither a WAV nor an AIFF file.\n", path);
+        return 0;
+    }
     job->request.dwInputType = code == ZPK_OK ? type : waveType;
 
     char rates[256];

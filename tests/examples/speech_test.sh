@@ -99,6 +99,8 @@ speeches() {
     fails 1 '^floating.wav: its samples are not PCM' "${convert[@]}" compress floating.wav never.wav
     fails 1 '^odd.wav: its rate of 12345 Hz does not convert' "${convert[@]}" compress odd.wav never.wav
     fails 1 '^plain.wav: it is compressed already' "${convert[@]}" compress plain.wav never.wav
+    echo 'Hello' >words.wav
+    fails 1 '^words.wav: it is neither a WAV nor an AIFF file' "${convert[@]}" compress words.wav never.wav
     [[ ! -e never.wav ]]
     sox spoken.wav -b 8 -r 16000 small.aiff
     "${convert[@]}" compress --quiet small.aiff small.wav
