@@ -273,6 +273,7 @@ void add(const std::string& name, Measure measure, uint32_t argument)
 
 int main(int argc, char** argv)
 {
+    bench::initialize(argc, argv);
     std::vector<bench::Ratio> ratios;
     for (const auto& [what, measure] : {std::pair<const char*, Measure>{"start-up", startUp},
                                         {"create and delete", createAndDelete},
@@ -293,5 +294,5 @@ int main(int argc, char** argv)
     compare("UDP send", sendUpdate, sendBare, true);
     compare("TCP receive", receiveUpdate, receiveBare, false);
     compare("UDP receive", receiveUpdate, receiveBare, true);
-    return bench::runAndCompare(argc, argv, ratios);
+    return bench::runAndCompare(ratios);
 }

@@ -3,8 +3,10 @@
 #include "bench/ratios.h"
 #include "tests/support/toolkit.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include <benchmark/benchmark.h>
@@ -180,12 +182,36 @@ void reportCosts(const test::System& system, bool compressing, const Recording& 
     row("peak memory, KB", &Costs::peakKilobytes, 1024);
 }
 
+// The recordings take 168 MB. A process of their own removes them once this one has ended, however it ended: a kill
+// that cannot be caught closes the pipe that it waits on too. It ignores the signals that a terminal sends the group.
+void removeWhenGone(const std::string& folder)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return;
+    if (fork() == 0) {
+        for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(number, SIG_IGN);
+        for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, ends[1]})
+            close(descriptor);
+        char byte = 0;
+        while (read(ends[0], &byte, 1) != 0 && errno == EINTR) {
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        _exit(EXIT_SUCCESS);
+    }
+    close(ends[0]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const test::System system;
+    bench::initialize(argc, argv);
     const test::ScratchFolder folder;
+    removeWhenGone(folder.path());
+    const test::System system;
     const Recording minute = record(system, folder / "minute", 1);
     const Recording hour = record(system, folder / "hour", hourMinutes);
 
@@ -205,5 +231,5 @@ int main(int argc, char** argv)
         timeWork(state, hour, [&] { return copyWithPeer(hour); });
     });
 #endif
-    return bench::runAndCompare(argc, argv, ratios);
+    return bench::runAndCompare(ratios);
 }

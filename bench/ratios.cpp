@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include <benchmark/benchmark.h>
@@ -57,19 +58,22 @@ void print(const Ratio& ratio, const std::map<std::string, double>& secondsPerIt
 
 } // namespace
 
-int runAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios)
+void initialize(int argc, char** argv)
 {
     // The caller's own flags come later, and so win.
-    char repetitions[] = "--benchmark_repetitions=7";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char duration[] = "--benchmark_min_time=0.1";
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char duration[] = "--benchmark_min_time=0.1";
     std::vector<char*> arguments{argv[0], repetitions, interleaving, duration};
     arguments.insert(arguments.end(), argv + 1, argv + argc);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 2;
+        std::exit(2);
+}
 
+int runAndCompare(const std::vector<Ratio>& ratios)
+{
     FastestRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();

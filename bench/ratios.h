@@ -16,8 +16,12 @@ struct Ratio {
     double bar;
 };
 
-// The body of main(). Repetitions are interleaved and the fastest of each benchmark counts, so that a busy machine
+// The start of main(), before any costly preparation: reads the flags, this program's defaults first, and ends the
+// program after --help or at a flag that it does not know.
+void initialize(int argc, char** argv);
+
+// The rest of main(). Repetitions are interleaved and the fastest of each benchmark counts, so that a busy machine
 // disturbs the ratios little. A missed bar is reported and is no failure; a benchmark that reports an error is.
-int runAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios);
+int runAndCompare(const std::vector<Ratio>& ratios);
 
 } // namespace bench

@@ -67,6 +67,7 @@ void peer(benchmark::State& state, const zpk::ResamplerSettings& settings)
 
 int main(int argc, char** argv)
 {
+    bench::initialize(argc, argv);
     std::vector<bench::Ratio> ratios;
     for (const uint32_t rate : {11025, 16000, 44100}) {
         for (const zpk::ResamplerSettings& settings :
@@ -81,5 +82,5 @@ int main(int argc, char** argv)
                               "speexdsp_" + rates, "resampler_" + rates, bench::Ratio::AtLeast, 4});
         }
     }
-    return bench::runAndCompare(argc, argv, ratios);
+    return bench::runAndCompare(ratios);
 }

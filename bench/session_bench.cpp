@@ -93,6 +93,7 @@ void frames(benchmark::State& state, uint32_t objects)
 
 int main(int argc, char** argv)
 {
+    bench::initialize(argc, argv);
     test::sockets::onSend = [](std::span<const uint8_t> message, bool) {
         if (MessageType{message[1]} == MessageType::Ping)
             test::sockets::queueStream(message);
@@ -104,7 +105,6 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("100 net objects", frames, smallWorld)->UseManualTime();
     benchmark::RegisterBenchmark("2000 net objects", frames, largeWorld)->UseManualTime();
-    return bench::runAndCompare(argc, argv,
-                                {{"update and both enumerations: cost per net object at 2,000 over that at 100",
+    return bench::runAndCompare({{"update and both enumerations: cost per net object at 2,000 over that at 100",
                                   "2000 net objects", "100 net objects", bench::Ratio::AtMost, 2}});
 }

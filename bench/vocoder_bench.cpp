@@ -169,6 +169,7 @@ void printIntelligibility(const std::string& name)
 
 int main(int argc, char** argv)
 {
+    bench::initialize(argc, argv);
     const uint16_t costliest = costliestEffect();
     MimeonEffectInfo effect{};
     effects().GetEffectInfo(costliest, &effect);
@@ -182,7 +183,6 @@ int main(int argc, char** argv)
 
     using bench::Ratio;
     const int status = bench::runAndCompare(
-        argc, argv,
         {{"encoding speed, over libcodec2's", "libcodec2/encode", "vocoder/encode", Ratio::AtLeast, 1},
          {"decoding speed, over libcodec2's", "libcodec2/decode", "vocoder/decode", Ratio::AtLeast, 1},
          {"speed of both with the costliest effect (" + std::string(effect.name) + "), over libcodec2's",

@@ -7,6 +7,12 @@ static const char usage[] = "Usage: speech-catalogue\n"
 /* Arguments for "%.*s": a text that fills its field has no terminator. */
 #define FIELD(text) (int)sizeof(text), (text)
 
+/* Prints what a request may ask for: the codec's range, within the one that the toolkit accepts in a request. */
+static void printRange(const char* format, float low, float high, float lowest, float highest)
+{
+    printf(format, low > lowest ? low : lowest, high < highest ? high : highest);
+}
+
 static void printCodec(const ZPK_CODEC_CLASS* codec)
 {
     printf("0x%08lX  %.*s\n", (unsigned long)codec->dwClassID, FIELD(codec->szName));
@@ -14,11 +20,14 @@ static void printCodec(const ZPK_CODEC_CLASS* codec)
     printf("  %lu Hz, %lu bit/s, frames of %g ms\n", (unsigned long)codec->dwSamplingRate,
            (unsigned long)codec->dwAverageBitRate, codec->fFrameDuration);
     if (codec->wHasWarp)
-        printf("  speaks %g to %g times as fast\n", 1 / codec->fMaxWarp, 1 / codec->fMinWarp);
+        printRange("  speaks %g to %g times as fast\n", 1 / codec->fMaxWarp, 1 / codec->fMinWarp,
+                   1 / MAX_WARPED_LENGTH_FACTOR, 1 / MIN_WARPED_LENGTH_FACTOR);
     if (codec->wHasRelativePitch)
-        printf("  moves the pitch by %g to %g semitones\n", codec->fMinRelativePitch, codec->fMaxRelativePitch);
+        printRange("  moves the pitch by %g to %g semitones\n", codec->fMinRelativePitch, codec->fMaxRelativePitch,
+                   MIN_RELATIVE_PITCH, MAX_RELATIVE_PITCH);
     if (codec->wHasAbsolutePitch)
-        printf("  holds the pitch at %g to %g Hz\n", codec->fMinAbsolutePitch, codec->fMaxAbsolutePitch);
+        printRange("  holds the pitch at %g to %g Hz\n", codec->fMinAbsolutePitch, codec->fMaxAbsolutePitch,
+                   MIN_ABSOLUTE_PITCH, MAX_ABSOLUTE_PITCH);
     if (codec->wHasVoiceActivity)
         puts("  detects voice activity");
 }

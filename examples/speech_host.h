@@ -4,6 +4,8 @@
 
 #include <zpk.h>
 
+#include <ctype.h>
+#include <float.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -63,12 +65,26 @@ static inline int findCodec(const Toolkit* toolkit, uint32_t classId, ZPK_CODEC_
     return 0;
 }
 
-/* Says whether the whole text is a number. */
+/* Says whether the whole text is a finite number: "inf", "nan" and what overflows are none. */
 static inline int parseNumber(const char* text, double* number)
 {
     char* end = NULL;
     *number = strtod(text, &end);
-    return end != text && *end == '\0';
+    return end != text && *end == '\0' && *number >= -DBL_MAX && *number <= DBL_MAX;
+}
+
+/* Says whether the whole text is a whole number from 1 to UINT32_MAX, in decimals or in hexadecimals after "0x". */
+static inline int parseCount(const char* text, uint32_t* count)
+{
+    const int hexadecimal = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hexadecimal ? text + 2 : text;
+    char* end = NULL;
+    /* strtoul would take a sign or blanks before the digits. */
+    if ((hexadecimal ? !isxdigit((unsigned char)digits[0]) : !isdigit((unsigned char)digits[0])))
+        return 0;
+    const unsigned long long value = strtoull(digits, &end, hexadecimal ? 16 : 10);
+    *count = (uint32_t)value;
+    return *end == '\0' && value >= 1 && value <= UINT32_MAX;
 }
 
 #endif

@@ -11,6 +11,7 @@ typedef struct Job {
     SONDREL_DATA request; /* first, so that the status callback can find the rest */
     int recording;
     double framesLeft; /* to record */
+    int meterShown;    /* so its line must be ended */
     int failed;
 } Job;
 
@@ -50,9 +51,11 @@ static uint16_t ZPK_CALL onStatus(uint32_t reserved, uint32_t status, SONDREL_DA
         if (!job->recording)
             return carryOn;
         showMeter(request->hZelInstance);
+        job->meterShown = 1;
         return --job->framesLeft > 0 ? carryOn : stopAndKeep;
     case ZELSTATUS_RECORD_END:
-        fputs("\n", stderr);
+        if (job->meterShown)
+            fputs("\n", stderr);
         return carryOn;
     case ZELSTATUS_PLAYBACK_ERROR:
     case ZELSTATUS_RECORD_ERROR:
@@ -83,11 +86,18 @@ static int play(Job* job, const char* path)
     return !job->failed;
 }
 
+/* Records for as long as a compressed file can hold, at most; the result is the program's exit status. */
 static int record(const Toolkit* toolkit, Job* job, char* path, double seconds)
 {
     ZPK_CODEC_CLASS codec;
     if (!findCodec(toolkit, 0, &codec))
-        return 0;
+        return EXIT_FAILURE;
+    /* The sizes in a WAV file have 32 bits. */
+    const double longest = codec.dwMaxBitRate > 0 ? (double)(int64_t)(UINT32_MAX * 8.0 / codec.dwMaxBitRate) : DBL_MAX;
+    if (seconds > longest) {
+        fprintf(stderr, "speech-sound: SECONDS must be at most %.0f with this codec, not %.15g.\n", longest, seconds);
+        return ExitUsage;
+    }
     job->framesLeft = seconds * codec.dwSamplingRate / codec.wSamplesPerFrame;
 
     SONDREL_DATA* request = &job->request;
@@ -102,7 +112,7 @@ static int record(const Toolkit* toolkit, Job* job, char* path, double seconds)
         dispatchMessages();
     if (request->hZelInstance != NULL)
         cmpZelFree(request);
-    return !job->failed;
+    return job->failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 int main(int argc, char** argv)
@@ -113,7 +123,11 @@ int main(int argc, char** argv)
     }
     double seconds = 0;
     Job job = {0};
-    job.recording = argc == 4 && strcmp(argv[1], "record") == 0 && parseNumber(argv[3], &seconds) && seconds > 0;
+    job.recording = argc == 4 && strcmp(argv[1], "record") == 0;
+    if (job.recording && !(parseNumber(argv[3], &seconds) && seconds > 0)) {
+        fprintf(stderr, "speech-sound: SECONDS must be a number above 0, not \"%s\".\n", argv[3]);
+        return ExitUsage;
+    }
     if (!job.recording && !(argc == 3 && strcmp(argv[1], "play") == 0)) {
         fputs(usage, stderr);
         return ExitUsage;
@@ -125,7 +139,11 @@ int main(int argc, char** argv)
     job.request.wSizeOfSondrelData = sizeof job.request;
     job.request.hZPK = toolkit.system;
     job.request.lpStatusCallback = onStatus;
-    const int done = job.recording ? record(&toolkit, &job, argv[2], seconds) : play(&job, argv[2]);
+    int status = EXIT_SUCCESS;
+    if (job.recording)
+        status = record(&toolkit, &job, argv[2], seconds);
+    else if (!play(&job, argv[2]))
+        status = EXIT_FAILURE;
     zpkSystemCleanup(&toolkit.system);
-    return done ? EXIT_SUCCESS : EXIT_FAILURE;
+    return status;
 }

@@ -14,4 +14,4 @@ if complaint=$(./demo.sh README.md 2>&1); then
     exit 1
 fi
 echo "Given a text file, it says: $complaint"
-[[ $complaint == *README.md:*"invalid format flag"* ]]
+[[ $complaint == *README.md:*"neither a WAV nor an AIFF file"* ]]

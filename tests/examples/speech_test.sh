@@ -46,10 +46,64 @@ files() {
     (($(soxi -r slow.wav) == 16000 && ($(soxi -s slow.wav) + 90) / 180 == frames * 4))
 
     fails 1 '^missing.wav: ' "${convert[@]}" compress missing.wav never.wav
+    fails 1 '^nowhere/never.wav: ' "${convert[@]}" compress --quiet spoken.wav nowhere/never.wav
     fails 1 'no voice effect' "${convert[@]}" compress --effect Nobody spoken.wav never.wav
     fails 2 '^Usage' "${convert[@]}" decompress --speed fast plain.wav never.wav
     [[ ! -e never.wav ]]
     "${convert[@]}" --help | grep '^Usage'
+    options
+    speeches
+}
+
+# Every number is checked before the toolkit sees it, against the range that the toolkit accepts.
+options() {
+    local option value
+    for option in --pitch --hertz --speed --rate --codec; do
+        for value in inf nan 1e50 -1e50 '' 3x; do
+            fails 2 "^speech-convert: $option " "${convert[@]}" decompress --raw $option "$value" frames never.wav
+        done
+    done
+    for value in '--pitch -24.01' '--pitch 24.01' '--hertz 69.9' '--hertz 400.1' '--speed 0.19' '--speed 5.01' \
+        '--speed 0' '--rate 0' '--rate 12345' '--rate 16000.5' '--rate -16000' '--codec 0' '--codec 4294967296' \
+        '--codec 0x'; do
+        fails 2 "^speech-convert: ${value% *} " "${convert[@]}" decompress $value plain.wav never.wav
+    done
+    for value in '--pitch 3' '--hertz 100' '--speed 2' '--rate 16000'; do
+        fails 2 "^speech-convert: ${value% *} is an option of decompression" \
+            "${convert[@]}" compress $value spoken.wav never.wav
+    done
+    fails 2 '^speech-convert: --effect is an option of compression' \
+        "${convert[@]}" decompress --effect 'Echo 2' plain.wav never.wav
+    for value in inf nan 1e50 0 -1 '' 1x; do
+        fails 2 '^speech-sound: SECONDS ' "${sound[@]}" record never.wav "$value"
+    done
+    [[ ! -e never.wav ]]
+
+    for value in '--pitch -24' '--pitch 24' '--hertz 70' '--hertz 400' '--speed 0.2' '--speed 5' '--rate 44100'; do
+        "${convert[@]}" decompress --quiet $value plain.wav bound.wav
+    done
+    # The catalogue offers what a request may ask for.
+    read -r low high < <(sed -n 's/^  holds the pitch at \([0-9.]*\) to \([0-9.]*\) Hz.*/\1 \2/p' catalogue.log)
+    "${convert[@]}" decompress --quiet --hertz "$low" plain.wav bound.wav
+    "${convert[@]}" decompress --quiet --hertz "$high" plain.wav bound.wav
+}
+
+# What is not mono PCM of 8 or 16 bits is told as such, not as a damaged compressed file.
+speeches() {
+    sox spoken.wav -c 2 two.wav
+    sox spoken.wav -b 24 deep.wav
+    sox spoken.wav -e floating-point floating.wav
+    sox spoken.wav -r 12345 odd.wav
+    fails 1 '^two.wav: it holds 16-bit samples in 2 channels' "${convert[@]}" compress two.wav never.wav
+    fails 1 '^deep.wav: it holds 24-bit samples in 1 channel,' "${convert[@]}" compress deep.wav never.wav
+    fails 1 '^floating.wav: its samples are not PCM' "${convert[@]}" compress floating.wav never.wav
+    fails 1 '^odd.wav: its rate of 12345 Hz does not convert' "${convert[@]}" compress odd.wav never.wav
+    fails 1 '^plain.wav: it is compressed already' "${convert[@]}" compress plain.wav never.wav
+    echo 'Hello' >words.wav
+    fails 1 '^words.wav: it is neither a WAV nor an AIFF file' "${convert[@]}" compress words.wav never.wav
+    [[ ! -e never.wav ]]
+    sox spoken.wav -b 8 -r 16000 small.aiff
+    "${convert[@]}" compress --quiet small.aiff small.wav
 }
 
 # The default device is a file over ALSA's null device, so nothing is heard.
@@ -70,6 +124,8 @@ sound() {
 
     : >"$ALSA_CONFIG_PATH"
     fails 1 '^plain.wav: ' "${sound[@]}" play plain.wav
+    fails 1 '^nowhere/never.wav: ' "${sound[@]}" record nowhere/never.wav 1
+    [[ $(head -1 error.log) == nowhere/never.wav:* ]] # the failure is the first that it says
 }
 
 "$part"

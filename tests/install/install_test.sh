@@ -27,14 +27,21 @@ mkfifo port
 "$server" --port 0 --tcp-only >port &
 read -r port <port
 
+espeak-ng -w speech.wav "Hello"
 if [[ -n $toolchain ]]; then
-    cp out/speech-catalogue.exe prefix/bin
+    # The toolkit looks for its plug-ins in the system's folders only, so the README's programs name them.
+    cp out/{speech-catalogue,speech,effects}.exe prefix/bin
     "$launcher" prefix/bin/speech-catalogue.exe | grep 'Robot 1'
     # Both builds of lvnet112 are lvnet112.dll, and a program gets the one in its folder.
     cp out/which-build.exe prefix/bin
     cp out/which-build.exe prefix/bin/build2
     "$launcher" prefix/bin/which-build.exe "$port" | grep 'build 1 answers'
     "$launcher" prefix/bin/build2/which-build.exe "$port" | grep 'build 2 answers'
+    "$launcher" prefix/bin/speech.exe prefix/bin
+    [[ -s higher.wav ]]
+    "$launcher" prefix/bin/effects.exe prefix/bin | grep 'Echo 5'
+    if "$launcher" prefix/bin/effects.exe >effects.log; then false; fi
+    grep 'No voice effect' effects.log
     exit
 fi
 out/speech-catalogue | grep 'Robot 1'
@@ -49,7 +56,6 @@ link() {
 }
 link speech speech.c zpk32161
 link effects effects.c zpk32161
-espeak-ng -w speech.wav "Hello"
 ./speech
 [[ -s higher.wav ]]
 ./effects | grep 'Echo 5'
