@@ -133,8 +133,9 @@ function(add_delivered_library name)
 endfunction()
 
 # add_plugin(<name> SOURCES ... [LIBRARIES ...] [DIRECTORY <folder>] [EXPORTS <list>])
-# <name>.sdx, in bin/ and installed, unless another folder is given. A static library among its LIBRARIES is compiled
-# with PLUGIN_COMPILE_OPTIONS too.
+# <name>.sdx, in bin/ and installed, unless another folder is given. A static library that holds a plug-in's C++ must be
+# compiled with PLUGIN_COMPILE_OPTIONS as well, and the plug-in's own SOURCES must name a C++ file for it to take the
+# allocation functions of cmake/plugin_allocation.cpp.
 function(add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;EXPORTS" "SOURCES;LIBRARIES")
     if(NOT arg_EXPORTS)

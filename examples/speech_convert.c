@@ -282,7 +282,7 @@ static int checkRate(const Toolkit* toolkit, const Job* job, const ZPK_CODEC_CLA
 
     char rates[256];
     listRates(codecRate, 0, rates, sizeof rates);
-    fprintf(stderr, "speech-convert: --rate takes one of %s for a codec at %lu Hz, not %lu.\n", rates,
+    fprintf(stderr, "speech-convert: --rate takes one of %s for a codec at %lu Hz, not \"%lu\".\n", rates,
             (unsigned long)codecRate, (unsigned long)rate);
     return ExitUsage;
 }

@@ -102,7 +102,7 @@ enum {
 enum {
     VEV_FLAG_FORGET_CHAT = 0x0080,  /* a client that first sees the object does not get its old chat line */
     VEV_FLAG_NAMED = 0x0100,        /* ask the server for a name that no other object has */
-    VEV_FLAG_MAIN = 0x0800,         /* added to the first object of a connection, which stands for the user */
+    VEV_FLAG_MAIN = 0x0800,         /* added to the main object, which stands for the user */
     VEV_FLAG_NOT_LOCKABLE = 0x1000, /* added to it as well */
     VEV_FLAG_HAS_NAME = 0x2000      /* added to a named object */
 };
@@ -276,9 +276,10 @@ VEVSMData* VEV_CALL VEVGetSMDataP(void);
  *
  * Without a connection these return VEV_OK and do nothing, but for deletion and the two lookups. */
 
-/* The first object of a connection becomes its main object. A named one is called after its number, and waits up to
- * 10 s for the server's consent. If a later step fails, record->objectId names what there is to delete.
- * VEVERR_FAILED for a NULL record; VEVERR_OBJECT_ and VEVERR_CHILD_ codes.
+/* The first object of a connection, and the first made after the main object is deleted, becomes its main object. A
+ * named one is called after its number, and waits up to 10 s for the server's consent. If a later step fails,
+ * record->objectId names what there is to delete. VEVERR_FAILED for a NULL record; VEVERR_OBJECT_ and VEVERR_CHILD_
+ * codes.
  *
  * `userData` is NULL or, for an object that this client will control (the main object is one), points to an
  * LVObjectData that lasts as long: giving up the locks, as VEVDisconnect and VEVSetSessionArea do, reads its flags. */

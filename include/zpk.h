@@ -328,7 +328,9 @@ uint16_t ZPK_CALL dcmpZelInit(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL cmpZelConvert(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelConvert(SONDREL_DATA* lpSondrelData);
 
-/* Completes the output, in the buffers that the block now names, and frees the request even if that fails. */
+/* Completes the output, in the buffers that the block now names, and frees the request even if that fails. A WAV or
+ * AIFF header written into a buffer is completed there, so the block names that first buffer again; its lengths then
+ * count the output of every buffer. */
 uint16_t ZPK_CALL cmpZelFree(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelFree(SONDREL_DATA* lpSondrelData);
 

@@ -270,7 +270,7 @@ int32_t sendVoiceFrame(const ZelFrame& frame)
         return VEV_OK;
     // Every listener would take it for the end of this client's stream, while the stream went on.
     if (frame.length == 0)
-        return fail(VEVERR_VOICE, "A voice frame of 0 bytes would end the stream.\nSection VEVZelDataSend");
+        return fail(VEVERR_VOICE, "A Zel frame of 0 bytes would end the stream.\nSection VEVZelDataSend");
     static_assert(VEV_MAX_FRAME_SIZE == 193, "the text names the size");
     if (frame.length > VEV_MAX_FRAME_SIZE)
         return fail(VEVERR_VOICE, "Zel frame longer than 193 bytes, not sent.\nSection VEVZelDataSend");

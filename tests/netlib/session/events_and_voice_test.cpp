@@ -79,7 +79,7 @@ TEST_F(Session, SendsVoiceThroughItsChatChild)
         EXPECT_EQ(lastError(), "Zel frame longer than 193 bytes, not sent.\nSection VEVZelDataSend");
     }
     EXPECT_EQ(speak(0), -502) << "to the listeners, a frame of 0 bytes is the end of the stream";
-    EXPECT_EQ(lastError(), "A voice frame of 0 bytes would end the stream.\nSection VEVZelDataSend");
+    EXPECT_EQ(lastError(), "A Zel frame of 0 bytes would end the stream.\nSection VEVZelDataSend");
     EXPECT_EQ(speak(193), VEV_OK);
     EXPECT_THAT(sent().data(), ElementsAre(payload(myChat, hex("01 04 02 0d0c0b0a 7777")),
                                            payload(myChat, hex("02 04 c1 0d0c0b0a") + Bytes(193, 0x77))));
