@@ -160,13 +160,14 @@ static const float convertibleRatios[] = {2.0f,      0.5f,       1.5f,      0.66
                                           1.3781f,   0.7256f,    1.4f,      4.0f,        0.25f,     5.5125f,
                                           0.181406f, 0.6890625f, 1.451247f, 0.34453124f, 2.9024944f};
 enum { ratioCount = sizeof convertibleRatios / sizeof *convertibleRatios };
+static const double ratioTolerance = 0.001;
 
 static int convertible(uint32_t from, uint32_t to)
 {
     const float ratio = (float)((double)from / to);
     for (size_t i = 0; i < ratioCount && from != to; ++i) {
         const double difference = (double)ratio - convertibleRatios[i];
-        if (difference >= -0.001 && difference <= 0.001)
+        if (difference >= -ratioTolerance && difference <= ratioTolerance)
             return 1;
     }
     return from == to;

@@ -83,8 +83,10 @@ static inline int parseCount(const char* text, uint32_t* count)
     if ((hexadecimal ? !isxdigit((unsigned char)digits[0]) : !isdigit((unsigned char)digits[0])))
         return 0;
     const unsigned long long value = strtoull(digits, &end, hexadecimal ? 16 : 10);
+    if (*end != '\0' || value < 1 || value > UINT32_MAX)
+        return 0;
     *count = (uint32_t)value;
-    return *end == '\0' && value >= 1 && value <= UINT32_MAX;
+    return 1;
 }
 
 #endif

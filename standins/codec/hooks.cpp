@@ -105,8 +105,10 @@ CodecVariable* Hooks::findVariable(const char* name)
 
 CodecCallback* Hooks::findCallback(const char* name)
 {
+    if (name == nullptr)
+        return nullptr;
     for (CodecCallback* callback = first_; callback != nullptr; callback = callback->next) {
-        if (name != nullptr && std::strcmp(callback->name.get(), name) == 0)
+        if (std::strcmp(callback->name.get(), name) == 0)
             return callback;
     }
     return nullptr;

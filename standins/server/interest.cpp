@@ -25,9 +25,6 @@ const Vector3* locationOf(const Object& object)
     return object.event() != nullptr ? &object.event()->state.loc : nullptr;
 }
 
-// The session layer sets it in the app word of the head of the net object that stands for its user.
-constexpr uint32_t mainObjectFlag = 0x0800'0000;
-
 bool isMainObject(const RealState& head)
 {
     return head.orient_type == KN_ORIENT_25_BYTE && (head.app & mainObjectFlag) != 0;

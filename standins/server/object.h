@@ -16,6 +16,11 @@ constexpr ClientId serverId = 0xFFFF; // the owner of what the server itself pub
 // The type of the session manager's objects, and of what clients create to talk to it. The latter is never relayed.
 constexpr uint32_t systemType = 2049;
 
+// Flags that the session layer sets in the app word of a net object's head: the object that stands for its user, and
+// one that cannot be locked.
+constexpr uint32_t mainObjectFlag = 0x0800'0000;
+constexpr uint32_t notLockableFlag = 0x1000'0000;
+
 struct Children {
     kn::ChildList real;
     kn::ChildList dt;

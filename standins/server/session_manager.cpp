@@ -14,8 +14,6 @@ constexpr uint32_t unlockEvent = 1;
 constexpr uint32_t lockEvent = 2;
 constexpr uint32_t areaEvent = 4;
 
-constexpr uint32_t notLockable = 0x1000'0000; // in the app word of a net object's head
-
 constexpr uint32_t typesPerArea = 8;
 constexpr size_t areaCount = 255;
 constexpr size_t areasPerBlock = 64;
@@ -84,7 +82,7 @@ void SessionManager::changeLock(Client& sender, const EventState& request)
     if (head == nullptr || user == nullptr || user->owner != sender.id || sender.view.find(head->id) == nullptr)
         return;
     const Object* child = lockChildOf(world_, *head);
-    if (child == nullptr || (head->real()->app & notLockable) != 0)
+    if (child == nullptr || (head->real()->app & notLockableFlag) != 0)
         return;
 
     if (request.app == lockEvent && head->controller == noObject && child->real()->app == noObject)

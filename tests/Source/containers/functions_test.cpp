@@ -6,6 +6,15 @@ namespace {
 
 using testing::ElementsAre;
 
+// A request one way or the other, with what it takes in and what it must give out: the coded frames or the samples,
+// after a header of that many bytes, if any.
+struct Way {
+    uint32_t from, to;
+    const Bytes& input;
+    const Bytes& output;
+    size_t headerSize = 0;
+};
+
 // What a function does with a message: its result, and the length that it leaves.
 struct Reply {
     uint16_t result;
@@ -86,12 +95,8 @@ TEST(InputFunction, StartsAtTheBlocksPositionHoweverFarInThatIsAndHoweverLittleI
     const System system;
     const Bytes pcm = bytesOf(noise(3 * 500));
     const Bytes frames = compress(system, oddBitsClass, rawBufferType, pcm, rawBufferType | coded);
-    const struct {
-        uint32_t from, to;
-        const Bytes& input;
-        const Bytes& output;
-    } ways[] = {{rawFunctionType, rawBufferType | coded, pcm, frames},
-                {rawFunctionType | coded, rawBufferType, frames, pcm}};
+    const Way ways[] = {{rawFunctionType, rawBufferType | coded, pcm, frames},
+                        {rawFunctionType | coded, rawBufferType, frames, pcm}};
     for (const auto& way : ways) {
         for (const uint32_t position : {10, 3000, 40000}) {
             for (const uint32_t readSize : {7U, 2047U, UINT32_MAX}) {
@@ -225,13 +230,8 @@ TEST(OutputFunction, GetsTheSameStreamHoweverMuchOfTheHeaderItTakesAtItsOpen)
     const System system;
     const Bytes pcm = bytesOf(noise(20 * 180));
     const Bytes frames = compress(system, losslessClass, rawBufferType, pcm, rawBufferType | coded);
-    const struct {
-        uint32_t from, to;
-        const Bytes& input;
-        const Bytes& data;
-        size_t headerSize;
-    } ways[] = {{rawBufferType, wavFunctionType | coded, pcm, frames, 74},
-                {rawBufferType | coded, wavFunctionType, frames, pcm, 44}};
+    const Way ways[] = {{rawBufferType, wavFunctionType | coded, pcm, frames, 74},
+                        {rawBufferType | coded, wavFunctionType, frames, pcm, 44}};
     for (const auto& way : ways) {
         Bytes wholeHeaderAtOpen;
         for (const uint32_t taken : {UINT32_MAX, 0U, 10U, 1U}) {
@@ -244,8 +244,8 @@ TEST(OutputFunction, GetsTheSameStreamHoweverMuchOfTheHeaderItTakesAtItsOpen)
             ASSERT_EQ((way.to & coded) != 0 ? cmpQuistelCompress(&request) : dcmpQuistelDecompress(&request), ZPK_OK);
             if (wholeHeaderAtOpen.empty()) {
                 wholeHeaderAtOpen = request.stream;
-                ASSERT_EQ(wholeHeaderAtOpen.size(), way.headerSize + way.data.size());
-                EXPECT_EQ(Bytes(wholeHeaderAtOpen.begin() + way.headerSize, wholeHeaderAtOpen.end()), way.data);
+                ASSERT_EQ(wholeHeaderAtOpen.size(), way.headerSize + way.output.size());
+                EXPECT_EQ(Bytes(wholeHeaderAtOpen.begin() + way.headerSize, wholeHeaderAtOpen.end()), way.output);
             }
             EXPECT_EQ(request.stream, wholeHeaderAtOpen);
         }
