@@ -166,6 +166,9 @@ Status cmpEncodeOneFrame(ZelInstance& instance, const int16_t* pcm, WriteWindow&
     EncoderRecord& encoder = *instance.encoder;
     if (const Status status = encoderEncodeFrame(encoder, request))
         return status;
+    // A frame that the codec says ends beyond the buffer cannot be in it, and no position may point there.
+    if (encode.position > out.size || (encode.position == out.size && encode.partialByte != 0))
+        return errRaiseForInstance(ZPKERR_ENCODE, encode.position, &instance);
     if ((encoder.info.capabilities & ZPR_REPORTS_ENERGY) != 0) {
         uint8_t level = 0;
         codecGetCurrentEnergyLevel(encoder, &level);
