@@ -104,6 +104,8 @@ struct OutputVars {
     uint32_t totalBytes; // produced since the open, without the header
     uint32_t headerStart;
     uint32_t headerEnd;
+    uint8_t endCarry; // the carry byte where the output ends, in whichever buffer that is
+    bool movedOn;     // piecewise: a buffer after the one with the header has been taken up
 
     bool done;       // the last run ended normally; if not, the close abandons the output
     bool keepHeader; // piecewise: the buffer at hand need not be the first
