@@ -324,7 +324,8 @@ uint16_t ZPK_CALL dcmpZelInit(SONDREL_DATA* lpSondrelData);
 
 /* Works on the buffers that the block now names, from their positions, until the input has no whole frame left or the
  * output has no room for one; both are successes, and the positions tell which it was. Bytes that were not consumed,
- * and a partly filled output byte, must begin the next buffer. */
+ * and a partly filled output byte, must begin the next buffer. Once the input of a compression from a file has ended,
+ * the frames that the codec still holds come out of these calls too: call until one adds nothing. */
 uint16_t ZPK_CALL cmpZelConvert(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelConvert(SONDREL_DATA* lpSondrelData);
 

@@ -120,6 +120,10 @@ struct OutputVars {
 
     // Compression: room for the first value of the frame budget.
     Owned<uint8_t[]> flushBuffer;
+    // Compression of a file: the last samples and the silence after them, which push out the frames that the encoder
+    // still holds once the input has ended. A full host buffer leaves the rest for the next call.
+    enum class Drain : uint8_t { NotYet, Running, Done } drainStage;
+    ReadWindow drain;
 
     // Each module's own.
     Owned<FileRecord> file;

@@ -176,11 +176,14 @@ TEST(Draining, AFailureIsReturnedAndTheFileIsNotKept)
         Request request(system);
         describe(request, 3 * frame + 1);
         plugin.fail("Encode", codecFailure, 3);
+        // The last frames come out of the Convert call that reaches the end of the input.
         if (piecewise) {
             ASSERT_EQ(cmpZelInit(&request), ZPK_OK);
-            ASSERT_EQ(cmpZelConvert(&request), ZPK_OK);
+            EXPECT_EQ(cmpZelConvert(&request), ZPKERR_ENCODE);
+            EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
+        } else {
+            EXPECT_EQ(cmpQuistelCompress(&request), ZPKERR_ENCODE);
         }
-        EXPECT_EQ(piecewise ? cmpZelFree(&request) : cmpQuistelCompress(&request), ZPKERR_ENCODE);
         EXPECT_EQ(+request.dwSecondaryReturnCode, codecFailure);
         EXPECT_TRUE(request.hZelInstance == nullptr);
         EXPECT_FALSE(fileExists(request.outputPath()));

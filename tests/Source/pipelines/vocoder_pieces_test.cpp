@@ -127,14 +127,14 @@ protected:
     System system_{TEST_BIN_DIR};
 };
 
-TEST_F(VocoderPieces, JoinUpToWhatOneShotGivesAtEveryBufferSizeFromABuffer)
+TEST_F(VocoderPieces, JoinUpToWhatOneShotGivesAtEveryBufferSizeFromABufferOrAFile)
 {
     // Sizes whose frames end on a byte boundary, and others around the first buffer's last frame. A file's priming
     // needs room for a frame after the header.
     const uint32_t sizes[] = {81, 101, 128, 400, 777, 1000, 1059, 1060, 1066, 1067, 2000, Request::largestBuffer};
     for (const size_t samples : {221 * vocoderFrame, size_t{40992}}) {
         const Samples speech = speechOf(samples);
-        for (const uint32_t from : {wavBufferType}) {
+        for (const uint32_t from : {wavBufferType, wavFileType}) {
             const Bytes whole = oneShot(from, speech);
             ASSERT_GT(whole.size(), wavHeaderBytes + samples / vocoderFrame * vocoderFrameBits / 8);
             for (const uint32_t size : sizes) {
@@ -151,7 +151,7 @@ TEST_F(VocoderPieces, TheDataChunkCountsTheLastPartlyFilledByteOnce)
 {
     const Samples speech = speechOf(221 * vocoderFrame);
     // 221 frames of 54 bits fill 1491 bytes and 6 bits of one more.
-    for (const uint32_t from : {wavBufferType}) {
+    for (const uint32_t from : {wavBufferType, wavFileType}) {
         const CodedWav whole = readCodedWav(oneShot(from, speech));
         EXPECT_EQ(whole.dataBytes, 1492U);
         EXPECT_EQ(whole.file.size(), wavHeaderBytes + 1492);
@@ -160,6 +160,21 @@ TEST_F(VocoderPieces, TheDataChunkCountsTheLastPartlyFilledByteOnce)
             const CodedWav joined = readCodedWav(inPieces(from, speech, size));
             EXPECT_EQ(joined.dataBytes, whole.dataBytes);
             EXPECT_EQ(joined.file.size(), whole.file.size());
+        }
+    }
+}
+
+TEST_F(VocoderPieces, EveryFrameOfAFileReachesTheBuffersAndDecodes)
+{
+    for (const size_t samples : {221 * vocoderFrame, size_t{40992}}) {
+        const Samples speech = speechOf(samples);
+        const Bytes whole = oneShot(wavFileType, speech);
+        const size_t wholeSamples = samplesOf(decompress(system_, 0, wavBufferType | coded, whole)).size();
+        EXPECT_GE(wholeSamples, samples);
+        for (const uint32_t size : {81U, 400U, 1059U, 1060U, 1066U}) {
+            SCOPED_TRACE(testing::Message() << samples << " samples into buffers of " << size);
+            const Bytes joined = inPieces(wavFileType, speech, size);
+            EXPECT_EQ(samplesOf(decompress(system_, 0, wavBufferType | coded, joined)).size(), wholeSamples);
         }
     }
 }
