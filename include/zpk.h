@@ -324,13 +324,17 @@ uint16_t ZPK_CALL dcmpZelInit(SONDREL_DATA* lpSondrelData);
 
 /* Works on the buffers that the block now names, from their positions, until the input has no whole frame left or the
  * output has no room for one; both are successes, and the positions tell which it was. Bytes that were not consumed,
- * and a partly filled output byte, must begin the next buffer. */
+ * and a partly filled output byte, must begin the next buffer. Once the input of a compression from a file has ended,
+ * the frames that the codec still holds come out of these calls too: call until one adds nothing. */
 uint16_t ZPK_CALL cmpZelConvert(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelConvert(SONDREL_DATA* lpSondrelData);
 
 /* Completes the output, in the buffers that the block now names, and frees the request even if that fails. A WAV or
- * AIFF header written into a buffer is completed there, so the block names that first buffer again; its lengths then
- * count the output of every buffer. */
+ * AIFF header written into a buffer is completed there, so the block names that first buffer again, with the position
+ * and partial byte that its last Convert left; its lengths then count the output of every buffer. The position moves
+ * only if the output ends in that buffer: a partly filled byte that the host carried on belongs to the later buffer.
+ * If the output went on into later buffers and comes to an odd number of bytes in all, the host ends it with a zero
+ * byte, which the lengths count, as a one-shot call's output ends with one. */
 uint16_t ZPK_CALL cmpZelFree(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelFree(SONDREL_DATA* lpSondrelData);
 

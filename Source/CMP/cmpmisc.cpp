@@ -107,21 +107,27 @@ Status cmpmiscFinishFileInput(ZelInstance& instance)
 
 Status cmpmiscFlushInput(ZelInstance& instance)
 {
-    if (!isBracketed(*instance.block))
-        return ZPK_OK;
-    const FrameBudget budget = invawsndFrameBudget(instance);
-    const uint32_t speechBytes = partialBlockBytes(instance);
-    const uint32_t size = speechBytes != 0 ? budget.drainBytes : budget.primingBytes;
-    if (size == 0)
-        return ZPK_OK;
-
     OutputVars& output = *instance.output;
+    if (!isBracketed(*instance.block) || output.drainStage == OutputVars::Drain::Done)
+        return ZPK_OK;
+    if (output.drainStage == OutputVars::Drain::NotYet) {
+        const FrameBudget budget = invawsndFrameBudget(instance);
+        const uint32_t speechBytes = partialBlockBytes(instance);
+        const uint32_t size = speechBytes != 0 ? budget.drainBytes : budget.primingBytes;
+        output.drainStage = size != 0 ? OutputVars::Drain::Running : OutputVars::Drain::Done;
+        if (size == 0)
+            return ZPK_OK;
+        output.drain = padWithSilence(instance, size, 0, speechBytes);
+    }
     if (isHostBuffer(instance.block->dwOutputType) && !zprPtrCheck(output.buffer, output.size))
         return errRaiseForInstance(ZPKERR_WRITE_HEADER, secondaryOf(output.buffer), &instance);
 
-    ReadWindow tail = padWithSilence(instance, size, 0, speechBytes);
+    ReadWindow& tail = output.drain;
+    const uint32_t start = tail.position;
     const Status status = encodeAndKeep(instance, tail);
-    instance.input->framesConsumed += tail.position / inputGetFrameBytes(*instance.input); // for the final header
+    instance.input->framesConsumed += (tail.position - start) / inputGetFrameBytes(*instance.input); // for the header
+    if (status == ZPK_OK)
+        output.drainStage = OutputVars::Drain::Done;
     return status;
 }
 

@@ -9,7 +9,8 @@ namespace zpk {
 // Priming: encodes a lead-in of silence and the first samples, and drops the frames.
 Status cmpmiscFinishFileInput(ZelInstance& instance);
 
-// Draining: encodes the last partial frame and the look-ahead, padded with silence.
+// Draining: encodes the last partial frame and the look-ahead, padded with silence. A full host buffer interrupts it
+// with ZPKERR_OUTPUT_FULL, and the next call goes on from there; once it is done, it does nothing.
 Status cmpmiscFlushInput(ZelInstance& instance);
 
 } // namespace zpk

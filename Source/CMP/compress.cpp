@@ -166,6 +166,9 @@ Status cmpEncodeOneFrame(ZelInstance& instance, const int16_t* pcm, WriteWindow&
     EncoderRecord& encoder = *instance.encoder;
     if (const Status status = encoderEncodeFrame(encoder, request))
         return status;
+    // A frame that the codec says ends beyond the buffer cannot be in it, and no position may point there.
+    if (encode.position > out.size || (encode.position == out.size && encode.partialByte != 0))
+        return errRaiseForInstance(ZPKERR_ENCODE, encode.position, &instance);
     if ((encoder.info.capabilities & ZPR_REPORTS_ENERGY) != 0) {
         uint8_t level = 0;
         codecGetCurrentEnergyLevel(encoder, &level);
@@ -266,12 +269,22 @@ Status cmpRun(ZelInstance& instance)
 {
     if (recordsSound(*instance.block))
         return errRaiseForInstance(ZPKERR_INPUT_TYPE, instance.block->dwInputType, &instance);
-    return pipelineRun(instance, cmpEncodeFrames);
+    const Status status = pipelineRun(instance, cmpEncodeFrames);
+    if (status != ZPK_OK || !instance.output->done)
+        return status;
+
+    // The frames that the encoder still holds follow in this call, or in the next ones if the host's buffer fills up,
+    // so that a piecewise host gets them all before it frees the request.
+    const Status drained = cmpmiscFlushInput(instance);
+    instance.output->done = drained == ZPK_OK || drained == ZPKERR_OUTPUT_FULL;
+    return drained;
 }
 
 Status cmpTeardown(ZelInstance& instance)
 {
     Status drained = ZPK_OK;
+    // The drain goes on here for a host that frees the request before its input has ended, and after a one-shot
+    // call's buffer has filled up.
     if (instance.encoder != nullptr && instance.output != nullptr && instance.output->done) {
         drained = cmpmiscFlushInput(instance);
         // A full host buffer is still completed, so that the host can use what did fit.

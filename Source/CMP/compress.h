@@ -10,7 +10,8 @@ namespace zpk {
 // RequestMode::Sound, and in no other.
 Status cmpSetup(SONDREL_DATA* block, ZelInstance*& instance, RequestMode mode);
 
-// Until the input ends, the host's buffer is full, the host stops the request or something fails.
+// Until the input ends and the last frames of a file are out, the host's buffer is full, the host stops the request
+// or something fails.
 Status cmpRun(ZelInstance& instance);
 
 // Encodes from the input's read window into the output's write window, as they stand, and moves both records on.

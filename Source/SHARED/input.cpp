@@ -148,6 +148,7 @@ void outputSetPosition(OutputVars& output, uint32_t fill)
 {
     output.totalBytes += fill - output.fill;
     output.fill = fill;
+    output.endCarry = output.window.carry;
 }
 
 uint32_t outputGetFramesWritten(const OutputVars& output)

@@ -104,6 +104,8 @@ struct OutputVars {
     uint32_t totalBytes; // produced since the open, without the header
     uint32_t headerStart;
     uint32_t headerEnd;
+    uint8_t endCarry; // the carry byte where the output ends, in whichever buffer that is
+    bool movedOn;     // piecewise: a buffer after the one with the header has been taken up
 
     bool done;       // the last run ended normally; if not, the close abandons the output
     bool keepHeader; // piecewise: the buffer at hand need not be the first
@@ -118,6 +120,10 @@ struct OutputVars {
 
     // Compression: room for the first value of the frame budget.
     Owned<uint8_t[]> flushBuffer;
+    // Compression of a file: the last samples and the silence after them, which push out the frames that the encoder
+    // still holds once the input has ended. A full host buffer leaves the rest for the next call.
+    enum class Drain : uint8_t { NotYet, Running, Done } drainStage;
+    ReadWindow drain;
 
     // Each module's own.
     Owned<FileRecord> file;

@@ -75,6 +75,7 @@ Status openBuffer(ZelInstance& instance)
     const SONDREL_DATA& block = *instance.block;
     outputSetBuffer(*instance.output, block.lpOutputLocation, block.dwOutputPosition, block.bOutputPartialByte,
                     block.dwOutputSize);
+    instance.output->endCarry = block.bOutputPartialByte;
 
     // Without a header to write, a piecewise request can do without its first buffer for now.
     const bool hasHeader = headerHasSizes(instance) || locationOf(block.dwOutputType) == ZELTYPE_LOCATION_STREAM;
@@ -108,27 +109,41 @@ void padBufferToEven(OutputVars& output)
         output.buffer[output.fill++] = 0;
 }
 
+void countPartialByte(OutputVars& output)
+{
+    if (output.fill < output.size)
+        ++output.fill;
+}
+
 Status completeBuffer(ZelInstance& instance)
 {
     OutputVars& output = *instance.output;
-    const bool partialByte = isCompressed(instance.block->dwOutputType) && output.window.carry != 0;
-    if (partialByte && output.fill < output.size)
-        ++output.fill;
-
+    const bool compressed = isCompressed(instance.block->dwOutputType);
     if (!headerHasSizes(instance)) {
+        // Without a header, the buffer at hand is the last.
+        if (compressed && output.window.carry != 0)
+            countPartialByte(output);
         if (!output.keepHeader)
             padBufferToEven(output);
         return ZPK_OK;
     }
+
+    // The buffer at hand is the one with the header. The partly filled last byte belongs to it only if the output
+    // ends there; once the host has moved on, that byte went with the output into a later buffer.
+    const bool partialByte = compressed && output.endCarry != 0;
+    if (partialByte && !output.movedOn)
+        countPartialByte(output);
     if (const Status status = checkHeaderIsInBuffer(instance))
         return status;
 
     // The header counts every byte since the open, in whichever buffers they went. A pad byte can be added only where
-    // the output ends, so only when that is in the buffer at hand.
+    // the output ends: here if that is in the buffer at hand, and otherwise by the host, which zpk.h asks to do so.
     uint32_t end = output.headerEnd + output.totalBytes + (partialByte ? 1U : 0U);
     if (output.fill == end) {
         padBufferToEven(output);
         end = output.fill;
+    } else {
+        end += end % 2;
     }
     return writeFinalHeader(instance, {output.buffer + output.headerStart, output.buffer + output.headerEnd},
                             end - output.headerStart);

@@ -75,6 +75,10 @@ void bindOutput(ZelInstance& instance)
     const SONDREL_DATA& block = *instance.block;
     if (instance.output == nullptr || !isHostBuffer(block.dwOutputType))
         return;
+    OutputVars& output = *instance.output;
+    // The buffer with the header is the only one in which the output goes on from the end of all that came before.
+    if (block.dwOutputPosition != output.headerEnd + output.totalBytes)
+        output.movedOn = true;
     outputSetBuffer(*instance.output, block.lpOutputLocation, block.dwOutputPosition, block.bOutputPartialByte,
                     block.dwOutputSize);
 }

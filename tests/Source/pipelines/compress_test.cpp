@@ -132,6 +132,32 @@ TEST(Compression, ReadsTheEnergyAfterEachFrameOfACodecThatAsksForIt)
     EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
 }
 
+TEST(Compression, AnEncoderThatClaimsBytesBeyondTheBufferFailsAndMovesNoPositionPastIt)
+{
+    TestPlugin plugin;
+    for (ServiceSetup& service : plugin.setup().services)
+        service.encoderSlip = 5000;
+    const System system;
+    constexpr uint32_t size = 1000;
+    for (const bool piecewise : {false, true}) {
+        SCOPED_TRACE(piecewise ? "piecewise" : "one-shot");
+        Request request(system);
+        request.setInput(rawBufferType, bytesOf(noise(3 * frame)));
+        request.setOutput(rawBufferType | coded, size);
+        request.dwCodecClassID = losslessClass;
+        if (piecewise) {
+            ASSERT_EQ(cmpZelInit(&request), ZPK_OK);
+            EXPECT_EQ(cmpZelConvert(&request), ZPKERR_ENCODE);
+            EXPECT_LE(+request.dwOutputPosition, size);
+            EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
+        } else {
+            EXPECT_EQ(cmpQuistelCompress(&request), ZPKERR_ENCODE);
+        }
+        EXPECT_EQ(+request.dwSecondaryReturnCode, frameBytes + 5000);
+        EXPECT_LE(+request.dwOutputPosition, size);
+    }
+}
+
 TEST(Priming, AHostBufferTooSmallForItCountsAsFull)
 {
     const System system;
@@ -150,11 +176,14 @@ TEST(Draining, AFailureIsReturnedAndTheFileIsNotKept)
         Request request(system);
         describe(request, 3 * frame + 1);
         plugin.fail("Encode", codecFailure, 3);
+        // The last frames come out of the Convert call that reaches the end of the input.
         if (piecewise) {
             ASSERT_EQ(cmpZelInit(&request), ZPK_OK);
-            ASSERT_EQ(cmpZelConvert(&request), ZPK_OK);
+            EXPECT_EQ(cmpZelConvert(&request), ZPKERR_ENCODE);
+            EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
+        } else {
+            EXPECT_EQ(cmpQuistelCompress(&request), ZPKERR_ENCODE);
         }
-        EXPECT_EQ(piecewise ? cmpZelFree(&request) : cmpQuistelCompress(&request), ZPKERR_ENCODE);
         EXPECT_EQ(+request.dwSecondaryReturnCode, codecFailure);
         EXPECT_TRUE(request.hZelInstance == nullptr);
         EXPECT_FALSE(fileExists(request.outputPath()));

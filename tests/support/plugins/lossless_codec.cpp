@@ -96,7 +96,7 @@ uint16_t encode(CodecContext* context, CodecFrameRequest* frame)
             byte = static_cast<uint8_t>((byte & ((1 << bit % 8) - 1)) | int{frameBit(codec, bit - start)} << bit % 8);
         }
     }
-    setPlace(request, start + bits);
+    setPlace(request, start + bits + codec.service->encoderSlip * size_t{8});
     return ZPR_OK;
 }
 

@@ -39,6 +39,7 @@ struct ServiceSetup {
     uint16_t kind;               // the other services only
     bool unlisted = false;       // the list holds NULL in its place
     bool withoutInfo = false;    // its descriptor has no GetServiceInfo
+    uint16_t encoderSlip = 0;    // bytes that the encoder moves its position on after each frame, as a faulty one may
 };
 
 inline ServiceSetup codecService(uint32_t type, uint32_t classId, uint16_t samplesPerFrame = 180,

@@ -1,0 +1,183 @@
+// Piecewise compression with the delivered vocoder, whose 54-bit frames end inside bytes, against the one-shot call.
+#include "tests/support/speech/signals.h"
+#include "tests/support/speech/vocoder.h"
+#include "tests/support/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace test {
+namespace {
+
+constexpr size_t wavHeaderBytes = 74; // of coded WAV without an effect or INFO items
+
+// Recorded speech, as long as asked.
+Samples speechOf(size_t count)
+{
+    Samples samples;
+    for (const char* name : speechNames) {
+        const Samples more = speech(name);
+        samples.insert(samples.end(), more.begin(), more.end());
+    }
+    samples.resize(count);
+    return samples;
+}
+
+// The host that zpk.h describes. It keeps what each Convert added, carries a partly filled byte to the start of a fresh
+// buffer, calls until a call adds nothing and then keeps that byte. Free is given the first buffer again, with the
+// fill and partial byte that its Convert left, and the host takes that buffer up to the position that Free reports.
+// An output of an odd length gets a zero byte at its end.
+Bytes inFreshBuffers(Request& request, uint32_t bufferSize)
+{
+    std::deque<Bytes> buffers;
+    const auto offerFreshBuffer = [&](uint8_t carried) {
+        Bytes& buffer = buffers.emplace_back(bufferSize);
+        buffer[0] = carried;
+        request.lpOutputLocation = buffer.data();
+        request.dwOutputSize = bufferSize;
+        request.dwOutputPosition = 0;
+    };
+    offerFreshBuffer(0);
+    EXPECT_EQ(cmpZelInit(&request), ZPK_OK);
+
+    Bytes afterFirst;
+    uint32_t firstFill = 0;
+    uint8_t firstPartialByte = 0;
+    while (buffers.size() < 1000) {
+        const uint32_t start = request.dwOutputPosition;
+        EXPECT_EQ(cmpZelConvert(&request), ZPK_OK);
+        const uint32_t fill = request.dwOutputPosition;
+        EXPECT_LE(fill, bufferSize);
+        const uint8_t* const buffer = buffers.back().data();
+        // The first buffer may have no room for a frame after the header.
+        if (fill == start && buffers.size() > 1) {
+            if (request.bOutputPartialByte != 0)
+                afterFirst.push_back(buffer[fill]);
+            break;
+        }
+        if (buffers.size() == 1) {
+            firstFill = fill;
+            firstPartialByte = request.bOutputPartialByte;
+        } else {
+            afterFirst.insert(afterFirst.end(), buffer, buffer + fill);
+        }
+        offerFreshBuffer(request.bOutputPartialByte != 0 && fill < bufferSize ? buffer[fill] : 0);
+    }
+
+    request.lpOutputLocation = buffers.front().data();
+    request.dwOutputPosition = firstFill;
+    request.bOutputPartialByte = firstPartialByte;
+    EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
+    Bytes joined(buffers.front().begin(), buffers.front().begin() + request.dwOutputPosition);
+    joined.insert(joined.end(), afterFirst.begin(), afterFirst.end());
+    if (joined.size() % 2 != 0)
+        joined.push_back(0);
+    return joined;
+}
+
+uint32_t u32At(const Bytes& bytes, size_t offset)
+{
+    return bytes.at(offset) | bytes.at(offset + 1) << 8 | bytes.at(offset + 2) << 16 |
+           uint32_t{bytes.at(offset + 3)} << 24;
+}
+
+// Where two outputs part, with their lengths, rather than all their bytes.
+testing::AssertionResult sameBytes(const Bytes& actual, const Bytes& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    const auto parting = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
+    return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected, the first difference at byte " << parting - actual.begin();
+}
+
+struct CodedWav {
+    Bytes file;
+    uint32_t dataBytes;
+};
+
+CodedWav readCodedWav(const Bytes& file)
+{
+    return {file, u32At(file, wavHeaderBytes - 4)};
+}
+
+class VocoderPieces : public testing::Test {
+protected:
+    Bytes oneShot(uint32_t from, const Samples& speech) const
+    {
+        Request whole(system_);
+        whole.setInput(from, wavFile(bytesOf(speech)));
+        whole.setOutput(wavBufferType | coded);
+        whole.dwCodecClassID = vocoderClass;
+        EXPECT_EQ(cmpQuistelCompress(&whole), ZPK_OK);
+        return whole.output();
+    }
+
+    Bytes inPieces(uint32_t from, const Samples& speech, uint32_t bufferSize) const
+    {
+        Request pieces(system_);
+        pieces.setInput(from, wavFile(bytesOf(speech)));
+        pieces.dwCodecClassID = vocoderClass;
+        pieces.setOutput(wavBufferType | coded, bufferSize);
+        return inFreshBuffers(pieces, bufferSize);
+    }
+
+    System system_{TEST_BIN_DIR};
+};
+
+TEST_F(VocoderPieces, JoinUpToWhatOneShotGivesAtEveryBufferSizeFromABufferOrAFile)
+{
+    // Sizes whose frames end on a byte boundary, and others around the first buffer's last frame. A file's priming
+    // needs room for a frame after the header.
+    const uint32_t sizes[] = {81, 101, 128, 400, 777, 1000, 1059, 1060, 1066, 1067, 2000, Request::largestBuffer};
+    for (const size_t samples : {221 * vocoderFrame, size_t{40992}}) {
+        const Samples speech = speechOf(samples);
+        for (const uint32_t from : {wavBufferType, wavFileType}) {
+            const Bytes whole = oneShot(from, speech);
+            ASSERT_GT(whole.size(), wavHeaderBytes + samples / vocoderFrame * vocoderFrameBits / 8);
+            for (const uint32_t size : sizes) {
+                SCOPED_TRACE(testing::Message()
+                             << samples << " samples from a " << (from == wavFileType ? "file" : "buffer")
+                             << " into buffers of " << size);
+                EXPECT_TRUE(sameBytes(inPieces(from, speech, size), whole));
+            }
+        }
+    }
+}
+
+TEST_F(VocoderPieces, TheDataChunkCountsTheLastPartlyFilledByteOnce)
+{
+    const Samples speech = speechOf(221 * vocoderFrame);
+    // 221 frames of 54 bits fill 1491 bytes and 6 bits of one more.
+    for (const uint32_t from : {wavBufferType, wavFileType}) {
+        const CodedWav whole = readCodedWav(oneShot(from, speech));
+        EXPECT_EQ(whole.dataBytes, 1492U);
+        EXPECT_EQ(whole.file.size(), wavHeaderBytes + 1492);
+        for (const uint32_t size : {400U, 777U, 1000U}) {
+            SCOPED_TRACE(size);
+            const CodedWav joined = readCodedWav(inPieces(from, speech, size));
+            EXPECT_EQ(joined.dataBytes, whole.dataBytes);
+            EXPECT_EQ(joined.file.size(), whole.file.size());
+        }
+    }
+}
+
+TEST_F(VocoderPieces, EveryFrameOfAFileReachesTheBuffersAndDecodes)
+{
+    for (const size_t samples : {221 * vocoderFrame, size_t{40992}}) {
+        const Samples speech = speechOf(samples);
+        const Bytes whole = oneShot(wavFileType, speech);
+        const size_t wholeSamples = samplesOf(decompress(system_, 0, wavBufferType | coded, whole)).size();
+        EXPECT_GE(wholeSamples, samples);
+        for (const uint32_t size : {81U, 400U, 1059U, 1060U, 1066U}) {
+            SCOPED_TRACE(testing::Message() << samples << " samples into buffers of " << size);
+            const Bytes joined = inPieces(wavFileType, speech, size);
+            EXPECT_EQ(samplesOf(decompress(system_, 0, wavBufferType | coded, joined)).size(), wholeSamples);
+        }
+    }
+}
+
+} // namespace
+} // namespace test
