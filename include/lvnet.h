@@ -246,9 +246,15 @@ int32_t VEV_CALL VEVDisconnect(void);
 /* Call it once a frame, and then both enumerations. It takes in what the server has sent, which runs the event and
  * voice callbacks, and gives the session time in milliseconds: the same for all clients, 16 bits wide until the session
  * manager has been heard, and 0 in a frame that met trouble. VEVERR_NOT_CONNECTED; VEVERR_CONNECTION_LOST when the
- * server closes the connection, has been silent for about 14 s, or has stopped taking what this client sends, after
- * disconnecting as VEVDisconnect does (lvnet10 returns at once, and leaves its socket open until the next VEVConnect
- * or VEVRelease).
+ * server closes the connection, has been silent for about 14 s, or once the stream to it has taken nothing of a message
+ * for about 5 s, after disconnecting as VEVDisconnect does (lvnet10 returns at once, and leaves its socket open until
+ * the next VEVConnect or VEVRelease).
+ *
+ * A stream that takes nothing for about 5 s counts as lost, whatever the cause: a server that has stopped reading, or
+ * a slow or congested link that carries less than this client sends, while the server goes on reading. A call that
+ * sends waits for room meanwhile; the one whose send gives up fails, and VEVUpdate reports the loss in that frame or
+ * the next. On such a link, send less each frame (fewer updates, chat lines and voice frames); a larger tcpBufferKB,
+ * up to 63, lets the stream hold a longer burst, but does not make the link carry more.
  *
  * To lvnet10, every frame that holds a net object of a later level is one that met trouble. It still sees and hears the
  * others then, but gives no time, recycles no events, and does not withdraw its voice. */

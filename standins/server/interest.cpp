@@ -25,26 +25,29 @@ const Vector3* locationOf(const Object& object)
     return object.event() != nullptr ? &object.event()->state.loc : nullptr;
 }
 
-bool isMainObject(const RealState& head)
+bool isMainObject(const Object& head)
 {
-    return head.orient_type == KN_ORIENT_25_BYTE && (head.app & mainObjectFlag) != 0;
+    return head.real()->orient_type == KN_ORIENT_25_BYTE && head.mainMark != 0;
 }
 
-// A client sees from its main object. One that marks none, as between deleting its main object and making the next or
-// when it speaks the bare protocol, sees from its oldest real object.
+// A client sees from the head that it has marked as its main object most recently, so that a main object made anew is
+// followed at once, whatever older head still carries the flag. One that marks none, as between deleting its main
+// object and making the next or when it speaks the bare protocol, sees from its oldest real object.
 const Vector3* viewpointOf(World& world, const Client& client)
 {
-    const RealState* oldest = nullptr;
+    const Object* main = nullptr;
+    const Object* oldest = nullptr;
     for (const auto& [id, replica] : client.view.replicas()) {
         const Object* object = replica.own ? world.object(id) : nullptr;
         if (object == nullptr || object->real() == nullptr || object->parent != noObject || object->type == systemType)
             continue;
-        if (isMainObject(*object->real()))
-            return &object->real()->loc;
+        if (isMainObject(*object) && (main == nullptr || object->mainMark > main->mainMark))
+            main = object;
         if (oldest == nullptr)
-            oldest = object->real();
+            oldest = object;
     }
-    return oldest != nullptr ? &oldest->loc : nullptr;
+    const Object* viewpoint = main != nullptr ? main : oldest;
+    return viewpoint != nullptr ? &viewpoint->real()->loc : nullptr;
 }
 
 bool inRange(const Vector3* from, const Vector3* to, float range)

@@ -2,8 +2,8 @@
 //
 // A client sees an object without a parent if one of its filter templates has the object's class and type and the
 // object is within that template's range, if it has found the object by name, or if it holds its lock. Children are
-// seen with their parent. Ranges are measured from the client's main object, or from its oldest real object if it marks
-// none; without either, none applies.
+// seen with their parent. Ranges are measured from the head that the client itself has marked as its main object most
+// recently, or from its oldest real object if it marks none; without either, none applies.
 #pragma once
 
 #include "standins/server/world.h"

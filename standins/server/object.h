@@ -46,6 +46,10 @@ struct Object {
     Time changed;
     uint32_t revision; // of a data object's content
 
+    // Where the owner's marking of it with mainObjectFlag stands among all markings, so that the latest wins; 0 while
+    // the app word that the owner gave it lacks the flag. What a lock holder writes into the app word does not count.
+    uint64_t mainMark;
+
     kn::RealState* real() { return std::get_if<kn::RealState>(&content); }
     const kn::RealState* real() const { return std::get_if<kn::RealState>(&content); }
     kn::EventContent* event() { return std::get_if<kn::EventContent>(&content); }

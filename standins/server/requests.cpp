@@ -157,6 +157,8 @@ void Requests::create(Client& client, const ObjectCreate& request)
                                  .name = request.name,
                                  .content = request.content});
     client.view.adopt(object, request.id);
+    if (const RealState* real = object.real())
+        world_.takeOwnersApp(object, real->app);
     if (EventContent* event = object.event()) {
         event->affected = toWorldIds(client.view, event->affected);
         raise(client, object);
@@ -184,6 +186,8 @@ void Requests::updateReal(Client& client, platform::ByteReader body, uint16_t ti
     if (update->ival_names & locField)
         object->timestamp = timestamp;
     world_.changeReal(*object, update->state, update->ival_names & allRealFields, &client);
+    if (object->owner == client.id && (update->ival_names & appField) != 0)
+        world_.takeOwnersApp(*object, update->state.app);
 }
 
 void Requests::updateData(Client& client, const DataUpdate& update)

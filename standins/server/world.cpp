@@ -134,4 +134,12 @@ void World::changeData(Object& object, const DataBlock& data, Delivery delivery,
     }
 }
 
+void World::takeOwnersApp(Object& object, uint32_t app)
+{
+    if ((app & mainObjectFlag) == 0)
+        object.mainMark = 0;
+    else if (object.mainMark == 0) // a marking that is repeated keeps its place
+        object.mainMark = ++lastMark_;
+}
+
 } // namespace server

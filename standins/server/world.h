@@ -47,6 +47,10 @@ public:
     void changeReal(Object& object, const kn::RealState& state, uint8_t fields, Client* author = nullptr);
     void changeData(Object& object, const kn::DataBlock& data, Delivery delivery, Client* author = nullptr);
 
+    // Takes note of an app word that the object's owner has given it, which alone decides whether the object marks the
+    // owner's main object.
+    void takeOwnersApp(Object& object, uint32_t app);
+
     // Sends construct(oid) to each client but the owner that holds the object, with that client's oid for it.
     template <typename Construct>
     void tellHolders(const Object& object, Construct construct)
@@ -62,6 +66,7 @@ private:
     std::map<kn::Name, WorldId> names_;
     std::map<ClientId, Client> clients_;
     WorldId lastObject_ = noObject;
+    uint64_t lastMark_ = 0;
     ClientId lastClient_ = noClient;
 };
 

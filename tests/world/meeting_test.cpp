@@ -152,13 +152,16 @@ TEST_F(Meeting, AHostThatChangesAreaChangesCompany)
     showOff(peer, peerNumber, guest);
 }
 
-// A host sees from the object that stands for its user, also when that is no longer its oldest.
+// A host sees from the object that stands for its user, also when that is no longer its oldest, and when the host has
+// marked an older one as a main object itself.
 TEST_F(Meeting, AHostSeesFromItsNewMainObject)
 {
     constexpr uint32_t crate = 10;
+    constexpr uint32_t markedCrate = 11;
     constexpr uint32_t newGuestNumber = 3;
-    constexpr uint32_t far = 50000; // the crate stays out of range of the peer there
+    constexpr uint32_t far = 50000; // the crates stay out of range of the peer there
     guest.must("make", crate, nearType, 0, 0);
+    guest.must("make", markedCrate, nearType, VEV_FLAG_MAIN, 0);
     peer.must("move", peerNumber, far, 0, 0);
     UNTIL(!guest.seen.contains(peerNumber) && !peer.seen.contains(guestNumber));
 
@@ -166,6 +169,7 @@ TEST_F(Meeting, AHostSeesFromItsNewMainObject)
     guest.must("make", newGuestNumber, nearType, 0, far - 10);
     UNTIL(peer.sees(newGuestNumber, {.x = far - 10}) && guest.seen.contains(peerNumber));
     EXPECT_FALSE(peer.seen.contains(crate));
+    EXPECT_FALSE(peer.seen.contains(markedCrate));
 }
 
 TEST_F(Meeting, EarlierLevelsJoinIn)

@@ -85,16 +85,23 @@ TEST_F(Level, ReportsItsUpdateIntervalOnceAndLosesItsServer)
                                     : "The connection to the server was lost.");
 }
 
-// The server talks on, but reads nothing: the client's sends fill the stream until one gives up.
+// The server talks on, but reads nothing: the client's sends fill the stream until one gives up, after the stream has
+// taken nothing of it for about 5 s.
 TEST_F(Level, LosesAServerThatHasStoppedReading)
 {
     init.tcpBufferKB = 4;
     peer.limitReceiveBuffer(4096);
     enter();
     int32_t chat = VEV_OK;
-    for (int lines = 0; lines < 100'000 && chat == VEV_OK; ++lines)
+    std::chrono::steady_clock::duration lastLine{};
+    for (int lines = 0; lines < 100'000 && chat == VEV_OK; ++lines) {
+        const auto start = std::chrono::steady_clock::now();
         chat = VEVUpdateChat(me.objectId, lines % 2 == 0 ? "a line" : "another line");
+        lastLine = std::chrono::steady_clock::now() - start;
+    }
     EXPECT_EQ(chat, -202);
+    EXPECT_GT(lastLine, 4s);
+    EXPECT_LT(lastLine, 8s);
     EXPECT_EQ(status().state, 3);
     EXPECT_EQ(update(), -8);
     EXPECT_EQ(lastError(), earliest ? "Connection to server was dropped.\nConnection closed."

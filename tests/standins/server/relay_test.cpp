@@ -109,6 +109,40 @@ TEST_F(Relay, MeasuresRangeFromTheMainObjectAndWithoutOneFromTheOldest)
     EXPECT_TRUE(viewer.sees(owner, 1));
 }
 
+// A host may mark a head of its own besides the one that the session layer marks, which it makes anew after deleting
+// the old one.
+TEST_F(Relay, MeasuresRangeFromTheHeadMarkedMostRecently)
+{
+    constexpr uint32_t main = 0x0800'0000;
+    const auto head = [](float x, uint32_t app) {
+        return RealState{.loc = {x, 0, 0}, .orient_type = KN_ORIENT_25_BYTE, .app = app};
+    };
+    BareClient& owner = join();
+    BareClient& viewer = join();
+    viewer.create(1, head(100, main));
+    viewer.create(2, head(300, main));
+    viewer.want(realClass, plainType, 10);
+    owner.create(1, at(105));
+    owner.create(2, at(305));
+    const auto seen = [&] {
+        pass();
+        pass();
+        std::vector<uint32_t> oids;
+        for (const uint32_t oid : {1, 2}) {
+            if (viewer.sees(owner, oid))
+                oids.push_back(oid);
+        }
+        return oids;
+    };
+    EXPECT_THAT(seen(), ElementsAre(2));
+    viewer.update(1, appField, head(100, main + 7)); // still marked, so no new marking
+    EXPECT_THAT(seen(), ElementsAre(2));
+    viewer.update(2, appField, head(300, 7));
+    EXPECT_THAT(seen(), ElementsAre(1));
+    viewer.update(2, appField, head(300, main));
+    EXPECT_THAT(seen(), ElementsAre(2));
+}
+
 TEST_F(Relay, AssemblesAFamilyInWhateverOrderItArrives)
 {
     BareClient& owner = join();

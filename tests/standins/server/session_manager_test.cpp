@@ -135,6 +135,29 @@ TEST_F(Locks, OnlyTheHolderWritesAndReleases)
     EXPECT_FALSE(taker.sees(owner, 1));
 }
 
+// The holder may change the state of what it holds, the app word among it, but not the place from which the owner sees.
+TEST_F(Locks, LeaveTheOwnersSightToTheOwner)
+{
+    constexpr uint32_t near = 10;
+    owner.create(12, RealState{.orient_type = KN_ORIENT_25_BYTE, .app = 0x0800'0000}); // its main object, at 0
+    rival.update(10, locField, at(1000));
+    owner.want(realClass, 0, near); // the type of what stands for each user
+    pass();
+    ASSERT_TRUE(owner.sees(taker, 10));
+    ASSERT_FALSE(owner.sees(rival, 10));
+
+    request(taker, lock, taker);
+    ASSERT_EQ(controller(), taker.worldIds.at(10));
+    const uint8_t fields = locField | orientTypeField | appField;
+    taker.update(taker.sees(owner, 1)->id, fields,
+                 {.loc = {1000, 0, 0}, .orient_type = KN_ORIENT_25_BYTE, .app = 0x0800'0000});
+    pass();
+    pass();
+    EXPECT_EQ(rival.sees(owner, 1)->real().app, 0x0800'0000U);
+    EXPECT_TRUE(owner.sees(taker, 10));
+    EXPECT_FALSE(owner.sees(rival, 10));
+}
+
 TEST_F(Locks, EndWhenTheHolderLeaves)
 {
     request(taker, lock, taker);
