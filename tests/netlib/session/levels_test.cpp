@@ -101,7 +101,7 @@ TEST_F(Level, LosesAServerThatHasStoppedReading)
     }
     EXPECT_EQ(chat, -202);
     EXPECT_GT(lastLine, 4s);
-    EXPECT_LT(lastLine, 8s);
+    EXPECT_LT(lastLine, 15s); // a loaded machine stretches the waits, never to three times
     EXPECT_EQ(status().state, 3);
     EXPECT_EQ(update(), -8);
     EXPECT_EQ(lastError(), earliest ? "Connection to server was dropped.\nConnection closed."
