@@ -157,6 +157,26 @@ TEST_F(Classes, AFailingEncoderOrCatalogueFailsTheStart)
     }
 }
 
+TEST_F(Classes, AnEffectServiceThatGivesNoBlockFailsTheStart)
+{
+    plugin.offerOnly({encoder(), test::effectService()});
+    plugin.setup().withoutEffectData = true;
+    EXPECT_EQ(start(), ZPKERR_BAD_PLUGIN);
+    EXPECT_EQ(handle, nullptr);
+    expectNothingLeft();
+}
+
+// Binding the effect service asks the codec for its identify function.
+TEST_F(Classes, StartsWithoutACodecThatCannotIdentifyItself)
+{
+    test::ServiceSetup spoilt = encoder(1);
+    spoilt.withoutSlot = offsetof(ServiceDescriptor, GetIdentifyFunction);
+    ASSERT_EQ(startWith({spoilt, encoder(2), test::effectService()}), 0);
+    EXPECT_EQ(environment.wNumCodecClasses, 1);
+    EXPECT_EQ(classAt(0).dwClassID, 2U);
+    EXPECT_EQ(classAt(0).wNumMimeons, test::effectCount);
+}
+
 TEST_F(Classes, AFailingDecoderOrPitchRangeOnlyTakesThePitchControlsAway)
 {
     plugin.offerOnly({decoder(), test::effectService()});
