@@ -292,7 +292,8 @@ typedef struct CodecDescriptor {
 
     uint16_t(ZPR_CALL* CreateDecoder)(uint16_t index, CodecContext** decoder);
     /* Produces at most one frame of samples. At a changed speaking rate a call may read input and produce nothing, or
-     * the reverse. After ZPRERR_NEED_INPUT the toolkit ignores the request and offers the same bits again with more. */
+     * the reverse, or even neither; but as many calls in a row as a frame has samples that do neither fail the
+     * request. After ZPRERR_NEED_INPUT the toolkit ignores the request and offers the same bits again with more. */
     uint16_t(ZPR_CALL* Decode)(CodecContext* decoder, CodecFrameRequest* request);
     uint16_t(ZPR_CALL* DestroyDecoder)(CodecContext** decoder);
     /* Asked before each Decode. While the flag is set, Decode is called only with minBitsPerFrame bits to read. */
