@@ -6,11 +6,34 @@
 namespace zpk {
 namespace {
 
+// The operations that the host calls without asking whether they are there, once the service has accepted a codec.
+bool hasEveryOperation(const VadDescriptor& descriptor)
+{
+    using D = VadDescriptor;
+    return hasOperations(descriptor, &D::AttachContext, &D::DetachContext, &D::SetSilenceWindow, &D::GetSilenceWindow,
+                         &D::SetVoiceTriggerLevel, &D::GetVoiceTriggerLevel, &D::GetVoiceState,
+                         &D::SetAGCReferenceLevel, &D::GetAGCReferenceLevel, &D::SetRecordLevelChange,
+                         &D::GetRecordLevelChange);
+}
+
+bool hasEveryOperation(const EffectDescriptor& descriptor)
+{
+    using D = EffectDescriptor;
+    return hasOperations(descriptor, &D::AttachContext, &D::DetachContext, &D::GetEffectCounts, &D::GetFamilyInfo,
+                         &D::GetEffectInfo, &D::GetEffectData, &D::FreeEffectData, &D::ApplyEffect,
+                         &D::SetRelativePitch, &D::GetRelativePitch, &D::SetAbsolutePitch, &D::GetAbsolutePitch,
+                         &D::GetMinAbsolutePitch, &D::GetMaxAbsolutePitch);
+}
+
+// A service that lacks an operation accepts no codec, and so is never called.
 template <typename Instance>
 Status checkCompatible(ServiceManager<Instance>* manager, const ServiceDescriptor* descriptor, CodecInstance* codec)
 {
     if (!isLive(manager))
         return Instance::traits.badManager;
+    if (descriptor->CheckCompatibility == nullptr ||
+        !hasEveryOperation(*descriptorAs<typename Instance::Descriptor>(descriptor)))
+        return ZPRERR_NOT_SUPPORTED;
     CodecIdentifyFunction identify = nullptr;
     if (const Status status = zprCodecGetIdentifyFunction(codec, &identify))
         return status;

@@ -32,13 +32,14 @@ struct EffectService {
 
 template <typename Service>
 struct AttachedInstance {
+    using Descriptor = typename Service::Descriptor;
     static constexpr uint32_t liveMagic = Service::instanceMagic;
     static constexpr ManagerTraits traits = Service::traits;
 
     uint32_t magic = liveMagic;
     uint32_t slot;
     ServiceManager<AttachedInstance>* owner;
-    const typename Service::Descriptor* descriptor;
+    const Descriptor* descriptor;
     CodecContext* encoder; // each is set once the service has attached to it
     CodecContext* decoder;
     Notification<AttachedInstance> destroyNotify;

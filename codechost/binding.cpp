@@ -33,9 +33,8 @@ bool isOlder(const CodecServiceInfo& service, const CodecServiceInfo& other)
 Status chooseService(ErrorRecord* errors, PluginManager* plugins, uint32_t type, uint32_t classId, Criterion criterion,
                      ServiceHandle& chosen)
 {
-    constexpr float costLimit = 32767;
     const bool byQuality = criterion == Criterion::HighestQuality;
-    float bestMerit = byQuality ? 0 : -costLimit;
+    float bestMerit = byQuality ? leastQuality : -costLimit;
     CodecServiceInfo newest{};
     CodecServiceInfo info{};
     bool found = false;
@@ -45,7 +44,7 @@ Status chooseService(ErrorRecord* errors, PluginManager* plugins, uint32_t type,
     while ((status = nextService(plugins, type, cursor, info)) == ZPR_OK) {
         if (info.classId != classId || !isUsableCodec(info))
             continue;
-        if (info.interfaceVersion > ZPR_INTERFACE_VERSION || isOlder(info, newest))
+        if (isOlder(info, newest))
             continue;
         newest = info;
         const std::optional<float> merit = meritOf(info, criterion);

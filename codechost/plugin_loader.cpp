@@ -5,6 +5,7 @@
 #include "platform/last_error.h"
 #include "platform/scope_guard.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -30,19 +31,63 @@ void zprPluginFreeLibrary(PluginRecord& plugin)
     platform::freeModule(std::exchange(plugin.module, nullptr));
 }
 
-// A list may count the NULL that ends it, and a descriptor without GetServiceInfo cannot tell what it offers. Either
-// place is left empty, as one whose GetServiceInfo answers ZPRERR_EMPTY_SERVICE, so that no lookup reaches it.
+// The operations that the host calls without asking whether they are there. Those of interface 4 it asks for. Other
+// services are asked for theirs when they are bound, since one that accepts no codec is never called.
+bool hasCodecOperations(const ServiceDescriptor* descriptor)
+{
+    using D = CodecDescriptor;
+    return descriptor->GetIdentifyFunction != nullptr &&
+           hasOperations(*descriptorAs<D>(descriptor), &D::GetCodecTags, &D::CreateEncoder, &D::Encode,
+                         &D::DestroyEncoder, &D::GetEnergyLevel, &D::CreateDecoder, &D::Decode, &D::DestroyDecoder,
+                         &D::NeedsWholeFrame, &D::SetWarpedLengthFactor, &D::GetWarpedLengthFactor,
+                         &D::PrepareComfortNoise);
+}
+
+// What the host knows of the types of service that it uses.
+struct KnownType {
+    uint32_t type;
+    uint16_t infoSize;
+    bool (*complete)(const ServiceDescriptor* descriptor); // null: asked when the service is bound
+};
+
+constexpr KnownType knownTypes[] = {
+    {ZPR_SERVICE_ENCODER, sizeof(CodecServiceInfo), hasCodecOperations},
+    {ZPR_SERVICE_DECODER, sizeof(CodecServiceInfo), hasCodecOperations},
+    {ZPR_SERVICE_VAD, sizeof(VadServiceInfo), nullptr},
+    {ZPR_SERVICE_EFFECT, sizeof(EffectServiceInfo), nullptr},
+};
+
+const KnownType* knownTypeOf(uint32_t type)
+{
+    for (const KnownType& known : knownTypes) {
+        if (known.type == type)
+            return &known;
+    }
+    return nullptr;
+}
+
+// A list may count the NULL that ends it, a descriptor without GetServiceInfo cannot tell what it offers, and a codec
+// without one of its operations cannot do what a codec must. Each such place is left empty, as one whose
+// GetServiceInfo answers ZPRERR_EMPTY_SERVICE, so that no lookup reaches it.
+//
+// A plug-in that states a record size smaller than its type's record may still write the whole record, so it is
+// given room for that, and the host keeps all of it.
 Status copyServiceInfo(PluginRecord& plugin, uint16_t index)
 {
     if (plugin.descriptors[index] == nullptr || plugin.descriptors[index]->GetServiceInfo == nullptr)
         return ZPR_OK;
     const ServiceDescriptor& descriptor = *plugin.descriptors[index];
+    const KnownType* known = knownTypeOf(descriptor.type);
+    if (known != nullptr && known->complete != nullptr && !known->complete(&descriptor))
+        return ZPR_OK;
+    const uint16_t infoSize = std::max(descriptor.infoSize, known != nullptr ? known->infoSize : uint16_t{0});
+
     Owned<std::byte[]> info;
-    if (const Status status = allocate(plugin.owner->memory, info, descriptor.infoSize))
+    if (const Status status = allocate(plugin.owner->memory, info, infoSize))
         return status;
     const Status status = descriptor.GetServiceInfo(index, info.get());
     if (status == ZPR_OK)
-        plugin.services[index] = {descriptor.type, descriptor.infoSize, info.release()};
+        plugin.services[index] = {descriptor.type, infoSize, info.release()};
     return status == ZPRERR_EMPTY_SERVICE ? Status{ZPR_OK} : status;
 }
 

@@ -74,4 +74,11 @@ const Descriptor* descriptorAs(const ServiceDescriptor* common)
     return reinterpret_cast<const Descriptor*>(common);
 }
 
+// Whether each of these slots is filled.
+template <typename Descriptor, typename... Slots>
+bool hasOperations(const Descriptor& descriptor, Slots Descriptor::*... slots)
+{
+    return ((descriptor.*slots != nullptr) && ...);
+}
+
 } // namespace zpk

@@ -257,14 +257,18 @@ typedef uint16_t(ZPR_CALL* CodecIdentifyFunction)(uint32_t query, void* answer);
 
 #define ZPR_IDENTIFY_CLASS 1
 
-/* ---- Service descriptors. Every slot must be filled unless its comment says otherwise. ---- */
+/* ---- Service descriptors. Every slot must be filled unless its comment says otherwise. ----
+ *
+ * A codec service that lacks an operation is passed over as its plug-in loads, and any other service as soon as it
+ * would be bound to a codec. */
 
 /* How every descriptor begins. `index` is always the service's place in the plug-in's list. */
 typedef struct ServiceDescriptor {
     uint32_t type;     /* ZPR_SERVICE_ENCODER and so on */
     uint16_t size;     /* of the whole descriptor */
     uint16_t infoSize; /* of the type's information record */
-    /* Fills a zeroed record of infoSize bytes. A failure other than ZPRERR_EMPTY_SERVICE fails the host's start-up. */
+    /* Fills a zeroed record of infoSize bytes, which has room for the whole record of a type that the toolkit knows.
+     * A failure other than ZPRERR_EMPTY_SERVICE fails the host's start-up. */
     uint16_t(ZPR_CALL* GetServiceInfo)(uint16_t index, void* info);
     /* Services that are not codecs return ZPRERR_NOT_SUPPORTED. */
     uint16_t(ZPR_CALL* GetIdentifyFunction)(CodecIdentifyFunction* identify);
@@ -288,7 +292,8 @@ typedef struct CodecDescriptor {
 
     uint16_t(ZPR_CALL* CreateDecoder)(uint16_t index, CodecContext** decoder);
     /* Produces at most one frame of samples. At a changed speaking rate a call may read input and produce nothing, or
-     * the reverse. After ZPRERR_NEED_INPUT the toolkit ignores the request and offers the same bits again with more. */
+     * the reverse, or even neither; but as many calls in a row as a frame has samples that do neither fail the
+     * request. After ZPRERR_NEED_INPUT the toolkit ignores the request and offers the same bits again with more. */
     uint16_t(ZPR_CALL* Decode)(CodecContext* decoder, CodecFrameRequest* request);
     uint16_t(ZPR_CALL* DestroyDecoder)(CodecContext** decoder);
     /* Asked before each Decode. While the flag is set, Decode is called only with minBitsPerFrame bits to read. */
@@ -338,7 +343,8 @@ typedef struct EffectDescriptor {
     uint16_t(ZPR_CALL* GetFamilyInfo)(uint16_t familyIndex, MimeonFamilyInfo* info);
     uint16_t(ZPR_CALL* GetEffectInfo)(uint16_t effectIndex, MimeonEffectInfo* info);
     /* A block that names the effect, allocated by the plug-in and given back to FreeEffectData. Copies of it are stored
-     * in compressed files, so what ApplyEffect gets may hold any bytes, at any alignment. */
+     * in compressed files, so what ApplyEffect gets may hold any bytes, at any alignment. Without a block for an effect
+     * whose dataSize is not 0, the host's start-up fails. */
     uint16_t(ZPR_CALL* GetEffectData)(uint16_t effectIndex, void** data);
     uint16_t(ZPR_CALL* FreeEffectData)(void* data);
     uint16_t(ZPR_CALL* ValidateEffectData)(const void* data);

@@ -138,7 +138,6 @@ Status dcmpDecodeFrame(ZelInstance& instance, ReadWindow& in, int16_t* pcm, uint
         return status;
     if (const Status status = decoderDecodeFrame(*instance.decoder, request))
         return status;
-
     progressAdvance(instance, decode.position - in.position);
     in.position = decode.position;
     in.carry = decode.partialByte;
@@ -163,15 +162,24 @@ Status decodeWindow(ZelInstance& instance, ReadWindow& in, WriteWindow& out)
     int16_t* const work = instance.workBuffer.get();
     int16_t* const decoded = instance.converter != nullptr ? instance.converterBuffer.get() : work;
 
+    // A decoder may spend a call on work of its own, reading and producing nothing, as one does whose next frame of
+    // output needs the next coded frame. One that goes on so for as many calls as a frame has samples will never stop,
+    // since it is offered the same bits each time, and its successes are taken for a failure to decode.
+    uint32_t idleCalls = 0;
     for (;;) {
         if (const Status status = decoderCheckInput(*instance.decoder, in))
             return status;
         if (out.size - out.position < roomNeeded)
             return ZPKERR_NEED_OUTPUT;
 
+        const ReadWindow before = in;
         uint32_t frames = 0;
         if (const Status status = dcmpDecodeFrame(instance, in, decoded, frames))
             return status;
+        const bool idle = frames == 0 && in.position == before.position && in.carry == before.carry;
+        idleCalls = idle ? idleCalls + 1 : 0;
+        if (idleCalls >= instance.decoder->info.samplesPerFrame)
+            return errRaiseForInstance(ZPKERR_DECODE, ZPR_OK, &instance);
         if (frames != 0 && instance.converter != nullptr)
             frames = resamplerProcess(*instance.converter, decoded, work, frames);
 

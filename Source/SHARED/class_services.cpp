@@ -23,7 +23,7 @@ Status allocateRows(MemManager* memory, T*& rows, size_t count)
     return status;
 }
 
-Status copyEffect(MemManager* memory, EffectInstance* service, uint16_t index, EffectCatalogue& catalogue)
+Status copyEffect(System& system, EffectInstance* service, uint16_t index, EffectCatalogue& catalogue)
 {
     MimeonEffectInfo& row = catalogue.effects[index];
     if (const Status status = zprEffectGetInfo(service, index, &row))
@@ -32,15 +32,19 @@ Status copyEffect(MemManager* memory, EffectInstance* service, uint16_t index, E
     void* data = nullptr;
     if (const Status status = zprEffectGetData(service, index, &data))
         return status;
-    const Status copied = zprMemAlloc(memory, &catalogue.effectData[index], row.dataSize);
+    // A success without a block is a plug-in's mistake, and nothing can be copied from it.
+    if (data == nullptr && row.dataSize != 0)
+        return errRaise(ZPKERR_BAD_PLUGIN, index, &system.errors);
+    const Status copied = zprMemAlloc(system.memory, &catalogue.effectData[index], row.dataSize);
     if (copied == ZPR_OK && row.dataSize != 0)
         zprMemCopy(catalogue.effectData[index], data, row.dataSize);
     const Status returned = zprEffectFreeData(service, data);
     return copied != ZPR_OK ? copied : returned;
 }
 
-Status copyEffects(MemManager* memory, EffectInstance* service, EffectCatalogue& catalogue)
+Status copyEffects(System& system, EffectInstance* service, EffectCatalogue& catalogue)
 {
+    MemManager* const memory = system.memory;
     uint16_t count = 0;
     if (const Status status = zprEffectGetCount(service, &count); status != ZPR_OK || count == 0)
         return status;
@@ -51,7 +55,7 @@ Status copyEffects(MemManager* memory, EffectInstance* service, EffectCatalogue&
     catalogue.effectCount = count;
 
     for (uint16_t index = 0; index < count; ++index) {
-        if (const Status status = copyEffect(memory, service, index, catalogue))
+        if (const Status status = copyEffect(system, service, index, catalogue))
             return status;
     }
     return ZPK_OK;
@@ -123,7 +127,7 @@ Status zprClassLoadEffectCatalogue(System& system, CodecClassEntry& entry)
     EffectInstance* service = nullptr;
     if (const Status status = zprEffectBind(system.memory, system.plugins, system.effects, codec, &service))
         return status == ZPRERR_NO_MORE ? ZPK_OK : status;
-    if (const Status status = copyEffects(system.memory, service, entry.catalogue))
+    if (const Status status = copyEffects(system, service, entry.catalogue))
         return status;
     if (const Status status = copyFamilies(system.memory, service, entry.catalogue))
         return status;

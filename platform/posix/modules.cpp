@@ -127,9 +127,10 @@ ByteReader readAt(int file, uint64_t offset, std::span<uint8_t> buffer)
 // The loader maps each load segment over its whole length, whatever the size of the file, and a page that lies beyond
 // the end of the file faults (SIGBUS) as soon as the loader touches it. A file cut short, say by an unfinished copy,
 // would take the process down; so it is refused unless its header, both its tables and every load segment are in it.
+// Only a regular file can hold one. Opening a FIFO waits for a writer, so nothing is opened in a way that waits.
 bool holdsWholeElfImage(const char* path)
 {
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0)
         return false;
     const ScopeGuard closeFile([file] { close(file); });

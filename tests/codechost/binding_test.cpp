@@ -106,6 +106,45 @@ TEST(Binding, PassesOverUnfitServicesAndIsReleasedBeforeTheCodec)
     EXPECT_EQ(host.plugins->references->inUse, 0U);
 }
 
+// Once a service has accepted a codec, the host calls these without asking whether they are there.
+TEST(Binding, PassesOverAServiceThatLacksAnOperationTheHostCalls)
+{
+    const struct {
+        test::ServiceSetup service;
+        size_t slot;
+        bool bound;
+    } cases[] = {
+        {test::vadService(), offsetof(ServiceDescriptor, CheckCompatibility), false},
+        {test::vadService(), offsetof(VadDescriptor, AttachContext), false},
+        {test::vadService(), offsetof(VadDescriptor, GetRecordLevelChange), false},
+        {test::effectService(), offsetof(ServiceDescriptor, CheckCompatibility), false},
+        {test::effectService(), offsetof(EffectDescriptor, GetEffectData), false},
+        {test::effectService(), offsetof(EffectDescriptor, GetMaxAbsolutePitch), false},
+        // These may be missing.
+        {test::vadService(), offsetof(ServiceDescriptor, GetIdentifyFunction), true},
+        {test::effectService(), offsetof(EffectDescriptor, ValidateEffectData), true},
+    };
+    for (const auto& [service, slot, bound] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << service.type << std::dec << " without the slot at " << slot);
+        TestPlugin plugin;
+        test::ServiceSetup spoilt = service;
+        spoilt.withoutSlot = slot;
+        plugin.setup().add(spoilt);
+        Host host;
+        ASSERT_EQ(host.start(), 0);
+        CodecInstance* codec = nullptr;
+        ASSERT_EQ(host.select(true, &codec), 0);
+
+        plugin.takeCalls();
+        VadInstance* vad = nullptr;
+        EffectInstance* effect = nullptr;
+        const Status status = service.type == ZPR_SERVICE_VAD ? host.bind(codec, &vad) : host.bind(codec, &effect);
+        EXPECT_EQ(status, bound ? 0 : 9000);
+        EXPECT_EQ(plugin.takeCalls().empty(), !bound);
+        zprCodecInstanceRelease(&codec);
+    }
+}
+
 // Enough instances to make the tables grow.
 Status startSelectAndBind()
 {

@@ -128,7 +128,7 @@ TEST(Registry, CopiesARecordCutShortOrFilledUpWithZeros)
     EXPECT_STREQ(info.versionText, "1.0");
     EXPECT_EQ(info.classId, 77U);
     EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40000), failure(0, 444));
-    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40002), failure(0, 44));
+    EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40002), failure(0, 444)); // room for the record of its type
     EXPECT_EQ(info.classId, test::oddBitsClass);
     EXPECT_EQ(info.sampleRate, 0);
 
@@ -136,6 +136,77 @@ TEST(Registry, CopiesARecordCutShortOrFilledUpWithZeros)
     EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40001), failure(9207, ZPR_SERVICE_ENCODER));
     EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x40004), failure(9514, 0));
     EXPECT_EQ(get(ZPR_SERVICE_ENCODER, 0x50000), failure(9106, 5));
+}
+
+// The host calls these without asking whether they are there, and would call NULL.
+TEST(Registry, PassesOverACodecThatLacksAnOperationTheHostCalls)
+{
+    const auto encoder = codecService(ZPR_SERVICE_ENCODER, 9);
+    const auto decoder = codecService(ZPR_SERVICE_DECODER, 9);
+    const struct {
+        test::ServiceSetup service;
+        size_t slot;
+        bool offered;
+    } cases[] = {
+        {encoder, offsetof(ServiceDescriptor, GetIdentifyFunction), false},
+        {encoder, offsetof(CodecDescriptor, GetCodecTags), false},
+        {encoder, offsetof(CodecDescriptor, Encode), false},
+        {encoder, offsetof(CodecDescriptor, Decode), false},
+        {decoder, offsetof(CodecDescriptor, CreateEncoder), false},
+        {decoder, offsetof(CodecDescriptor, PrepareComfortNoise), false},
+        // These may be missing.
+        {decoder, offsetof(ServiceDescriptor, CheckCompatibility), true},
+        {decoder, offsetof(CodecDescriptor, CreateExtra), true},
+        {decoder, offsetof(CodecDescriptor, BeforeDestroy), true},
+    };
+    for (const auto& [service, slot, offered] : cases) {
+        SCOPED_TRACE(testing::Message() << "slot at " << slot);
+        test::ServiceSetup spoilt = service;
+        spoilt.withoutSlot = slot;
+        TestPlugin plugin;
+        plugin.offerOnly({spoilt, service});
+        Host host;
+        ASSERT_EQ(host.start(), 0);
+        const std::vector<ServiceHandle> expected =
+            offered ? std::vector<ServiceHandle>{0x40000, 0x40001} : std::vector<ServiceHandle>{0x40001};
+        EXPECT_EQ(enumerate(host, service.type), expected);
+    }
+}
+
+// Each writes its whole record, but claims less.
+TEST(Registry, GivesAPluginRoomForTheWholeRecordOfItsType)
+{
+    for (const uint16_t claimed : {uint16_t{0}, uint16_t{100}}) {
+        SCOPED_TRACE(claimed);
+        std::vector<test::ServiceSetup> services = {codecService(ZPR_SERVICE_DECODER, 9), test::vadService(),
+                                                    test::effectService()};
+        for (test::ServiceSetup& service : services) {
+            service.infoSize = claimed;
+            service.writesWholeRecord = true;
+        }
+        TestPlugin plugin;
+        plugin.offerOnly(services);
+        Host host;
+        ASSERT_EQ(host.start(), 0);
+
+        CodecServiceInfo codec{};
+        uint32_t length = sizeof codec;
+        EXPECT_EQ(zprServiceGetInfo(host.plugins, ZPR_SERVICE_DECODER, 0x40000, &length, &codec), 0);
+        EXPECT_EQ(length, 444U);
+        EXPECT_EQ(codec.classId, 9U);
+        EXPECT_STREQ(codec.name, "Test codec 9");
+        EXPECT_EQ(codec.maxWarp, 5);
+
+        VadServiceInfo vad{};
+        length = sizeof vad;
+        EXPECT_EQ(zprServiceGetInfo(host.plugins, ZPR_SERVICE_VAD, 0x40001, &length, &vad), 0);
+        EXPECT_EQ(vad.kind, ZPR_VAD_KIND);
+        EffectServiceInfo effect{};
+        length = sizeof effect;
+        EXPECT_EQ(zprServiceGetInfo(host.plugins, ZPR_SERVICE_EFFECT, 0x40002, &length, &effect), 0);
+        EXPECT_EQ(effect.kind, ZPR_EFFECT_KIND);
+        EXPECT_EQ(length, 302U);
+    }
 }
 
 TEST(Registry, StaysWhileAReferenceIsOpen)

@@ -3,6 +3,13 @@
 #include "tests/support/files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -28,6 +35,27 @@ TEST(Modules, RefusesAFileCutShortAnywhereAndLoadsItWhole)
     ASSERT_NE(module, nullptr);
     EXPECT_NE(findEntryPoint(module, "ZuvodaQuery"), nullptr);
     freeModule(module);
+}
+
+// Whatever else a folder may hold under a plug-in's name, it is passed over at once. A FIFO would keep a reader
+// waiting in open() until somebody writes to it.
+TEST(Modules, RefusesWhatIsNotARegularFileWithoutWaitingForIt)
+{
+    const test::ScratchFolder folder;
+    const std::string fifo = folder / "fifo.sdx";
+    const std::string subfolder = folder / "folder.sdx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(subfolder);
+
+    for (const std::string& path : {fifo, subfolder}) {
+        SCOPED_TRACE(path);
+        auto loading = std::async(std::launch::async, [&path] { return loadModule(path.c_str()); });
+        if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "still waiting";
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // lets a waiting reader go
+        }
+        EXPECT_EQ(loading.get(), nullptr);
+    }
 }
 
 } // namespace

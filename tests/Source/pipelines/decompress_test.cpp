@@ -75,6 +75,23 @@ TEST(Decompression, ACodecThatNeedsWholeFramesIsNotOfferedLess)
     }
 }
 
+// It would be offered the same bits for ever. The status callback stops the run if the toolkit does not.
+TEST(Decompression, FailsWhenTheDecoderNeitherReadsNorProduces)
+{
+    for (const uint32_t classId : {losslessClass, oddBitsClass}) {
+        SCOPED_TRACE(classId);
+        TestPlugin plugin;
+        plugin.setup().services[classId == losslessClass ? 1 : 3].decodesNothing = true;
+        const System system;
+        Request request(system);
+        describe(request);
+        request.dwCodecClassID = classId;
+        request.onStatus = [&request](uint32_t) { return request.statuses.size() > 1000 ? 1 : 0; };
+        EXPECT_EQ(dcmpQuistelDecompress(&request), ZPKERR_DECODE);
+        EXPECT_EQ(+request.dwSecondaryReturnCode, ZPKERR_DECODE);
+    }
+}
+
 TEST(Markers, DecodingRunsFromTheStartBitToTheEndByte)
 {
     const System system;

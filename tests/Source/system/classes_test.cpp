@@ -3,6 +3,8 @@
 #include "codechost/binding.h"
 #include "tests/Source/system/system_test.h"
 
+#include <limits>
+
 namespace zpk {
 namespace {
 
@@ -116,6 +118,7 @@ TEST_F(Classes, ListsEachVariantOnceAndInOrder)
     EXPECT_THAT(findClass(system(), highClass)->decoders, FieldsAre(1, 0));
 }
 
+// Nor one that the choice never takes, whose class would then have no service to make its catalogue with.
 TEST_F(Classes, NeitherListsNorChoosesACodecThatCannotCodeAFrame)
 {
     const std::pair<const char*, void (*)(CodecServiceInfo&)> unusable[] = {
@@ -123,6 +126,11 @@ TEST_F(Classes, NeitherListsNorChoosesACodecThatCannotCodeAFrame)
         {"no frame length", [](CodecServiceInfo& info) { info.samplesPerFrame = 0; }},
         {"no sample size", [](CodecServiceInfo& info) { info.bitsPerSample = 0; }},
         {"no bits for a coded frame", [](CodecServiceInfo& info) { info.maxBitsPerFrame = 0; }},
+        {"a later interface", [](CodecServiceInfo& info) { info.interfaceVersion = ZPR_INTERFACE_VERSION + 1; }},
+        {"no quality", [](CodecServiceInfo& info) { info.quality = std::numeric_limits<float>::quiet_NaN(); }},
+        {"less than no quality", [](CodecServiceInfo& info) { info.quality = -1; }},
+        {"no encoding cost", [](CodecServiceInfo& info) { info.encodeCost = std::numeric_limits<float>::quiet_NaN(); }},
+        {"a decoding cost beyond reckoning", [](CodecServiceInfo& info) { info.decodeCost = 32767; }},
     };
     for (const auto& [fault, spoil] : unusable) {
         SCOPED_TRACE(fault);
@@ -130,10 +138,12 @@ TEST_F(Classes, NeitherListsNorChoosesACodecThatCannotCodeAFrame)
         spoil(spoiltEncoder.info);
         test::ServiceSetup spoiltDecoder = decoder(1);
         spoil(spoiltDecoder.info);
-        ASSERT_EQ(startWith({spoiltEncoder, spoiltDecoder, encoder(3)}), 0);
+        EXPECT_EQ(startWith({spoiltEncoder, spoiltDecoder, encoder(3)}), 0);
         EXPECT_EQ(environment.wNumCodecClasses, 1);
 
         for (const bool encode : {true, false}) {
+            if (handle == nullptr)
+                break;
             CodecInstance* codec = nullptr;
             CodecServiceInfo info;
             EXPECT_EQ(zprCodecSelect(nullptr, system().codecs, system().plugins, 1, encode, Criterion::HighestQuality,
@@ -155,6 +165,26 @@ TEST_F(Classes, AFailingEncoderOrCatalogueFailsTheStart)
         EXPECT_EQ(start(), 6789);
         expectNothingLeft();
     }
+}
+
+TEST_F(Classes, AnEffectServiceThatGivesNoBlockFailsTheStart)
+{
+    plugin.offerOnly({encoder(), test::effectService()});
+    plugin.setup().withoutEffectData = true;
+    EXPECT_EQ(start(), ZPKERR_BAD_PLUGIN);
+    EXPECT_EQ(handle, nullptr);
+    expectNothingLeft();
+}
+
+// Binding the effect service asks the codec for its identify function.
+TEST_F(Classes, StartsWithoutACodecThatCannotIdentifyItself)
+{
+    test::ServiceSetup spoilt = encoder(1);
+    spoilt.withoutSlot = offsetof(ServiceDescriptor, GetIdentifyFunction);
+    ASSERT_EQ(startWith({spoilt, encoder(2), test::effectService()}), 0);
+    EXPECT_EQ(environment.wNumCodecClasses, 1);
+    EXPECT_EQ(classAt(0).dwClassID, 2U);
+    EXPECT_EQ(classAt(0).wNumMimeons, test::effectCount);
 }
 
 TEST_F(Classes, AFailingDecoderOrPitchRangeOnlyTakesThePitchControlsAway)

@@ -1,7 +1,9 @@
 // Starting and cleaning up systems.
+#include "platform/modules.h"
 #include "tests/Source/system/system_test.h"
 #include "tests/support/files.h"
 
+#include <limits>
 #include <set>
 
 namespace zpk {
@@ -73,6 +75,26 @@ TEST_F(Startup, ReportsWhatIsWrongWithTheFolder)
         EXPECT_EQ(handle != nullptr, result == 0);
         EXPECT_EQ(+environment.dwVersion, 0x00010006U);
         EXPECT_EQ(environment.wNumCodecClasses, result == 0 ? 0 : 99);
+        stop();
+    }
+}
+
+// A codec of some later toolkit, beside the voice-effect plug-in that comes with this one.
+TEST_F(Startup, GoesOnBesideACodecThatItWouldNeverChoose)
+{
+    const test::ScratchFolder folder;
+    test::writeFile(folder / "mimons.sdx", test::readFile(platform::joinPath(TEST_BIN_DIR, "mimons.sdx")));
+    test::TestPlugin later(folder / "later.sdx");
+    environment.lpPathToPluginsFolder = folder.path().c_str();
+    for (const auto& [version, quality] : {std::pair{5, 1.0F}, {4, std::numeric_limits<float>::quiet_NaN()}}) {
+        SCOPED_TRACE(version);
+        test::ServiceSetup service = test::codecService(ZPR_SERVICE_ENCODER, test::losslessClass);
+        service.info.interfaceVersion = static_cast<uint16_t>(version);
+        service.info.quality = quality;
+        service.bothSides = true;
+        later.offerOnly({service});
+        EXPECT_EQ(start(), 0);
+        EXPECT_EQ(environment.wNumCodecClasses, 0);
         stop();
     }
 }

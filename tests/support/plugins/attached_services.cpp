@@ -31,6 +31,10 @@ uint16_t getEffectInfo(uint16_t index, MimeonEffectInfo* info)
 
 uint16_t getEffectData(uint16_t index, void** data)
 {
+    if (TestPluginSetup()->withoutEffectData) {
+        *data = nullptr;
+        return announce("GetEffectData");
+    }
     if (const uint16_t status = announceCreation("GetEffectData"))
         return status;
     const auto id = static_cast<uint16_t>(firstEffectId + index);

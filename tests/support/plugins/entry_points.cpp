@@ -32,18 +32,22 @@ union AnyDescriptor {
 std::array<AnyDescriptor, maxServices> descriptors;
 std::array<const ServiceDescriptor*, maxServices> serviceList;
 
-bool isCodec(const ServiceSetup& service)
+template <typename Record>
+void writeRecord(const ServiceSetup& service, const Record& record, void* info)
 {
-    return service.type != ZPR_SERVICE_VAD && service.type != ZPR_SERVICE_EFFECT;
+    std::memcpy(info, &record,
+                service.writesWholeRecord ? sizeof record : std::min(size_t{service.infoSize}, sizeof record));
 }
 
 uint16_t getServiceInfo(uint16_t index, void* info)
 {
     const ServiceSetup& service = setup.services.at(index);
-    if (isCodec(service))
-        std::memcpy(info, &service.info, std::min<size_t>(service.infoSize, sizeof service.info));
+    if (service.type == ZPR_SERVICE_VAD)
+        writeRecord(service, VadServiceInfo{.kind = service.kind}, info);
+    else if (service.type == ZPR_SERVICE_EFFECT)
+        writeRecord(service, EffectServiceInfo{.kind = service.kind}, info);
     else
-        std::memcpy(info, &service.kind, sizeof service.kind);
+        writeRecord(service, service.info, info);
     return announce("GetServiceInfo");
 }
 
@@ -87,13 +91,21 @@ const ServiceDescriptor* publish()
         .GetIdentifyFunction = getIdentifyFunction<index>,
         .CheckCompatibility = [](CodecIdentifyFunction) { return announce("CheckCompatibility"); }};
     AnyDescriptor& descriptor = descriptors[index];
-    if (service.type == ZPR_SERVICE_VAD)
-        return withHead(descriptor.vad = vadOperations(), head);
-    if (service.type == ZPR_SERVICE_EFFECT)
-        return withHead(descriptor.effect = effectOperations(), head);
-    descriptor.codec = codecOperations();
-    descriptor.codec.GetCodecTags = getCodecTags<index>;
-    return withHead(descriptor.codec, head);
+    const ServiceDescriptor* published = nullptr;
+    if (service.type == ZPR_SERVICE_VAD) {
+        published = withHead(descriptor.vad = vadOperations(), head);
+    } else if (service.type == ZPR_SERVICE_EFFECT) {
+        published = withHead(descriptor.effect = effectOperations(), head);
+    } else {
+        descriptor.codec = codecOperations();
+        descriptor.codec.GetCodecTags = getCodecTags<index>;
+        published = withHead(descriptor.codec, head);
+    }
+    if (service.withoutSlot != 0) {
+        void* const none = nullptr;
+        std::memcpy(reinterpret_cast<std::byte*>(&descriptor) + service.withoutSlot, &none, sizeof none);
+    }
+    return published;
 }
 
 template <size_t... index>

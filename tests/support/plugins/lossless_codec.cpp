@@ -129,6 +129,8 @@ uint16_t decode(CodecContext* context, CodecFrameRequest* frame)
         return status;
     Codec& codec = codecOf(context);
     CodecDecodeRequest& request = frame->decode;
+    if (codec.service->decodesNothing)
+        return ZPR_OK;
     if (std::exchange(codec.comfortNoiseNext, false)) {
         std::fill_n(request.pcm, codec.frameSamples, comfortNoiseSample);
         request.samplesProduced = codec.service->info.samplesPerFrame;

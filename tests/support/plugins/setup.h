@@ -34,12 +34,15 @@ struct ServiceSetup {
     uint16_t infoSize;     // may be less than the record's
     CodecServiceInfo info; // codecs only
     uint16_t wavFormatTag;
-    bool bothSides;              // a codec service that creates an encoder and a decoder
-    bool needsWholeFrame = true; // otherwise a short frame gives ZPRERR_NEED_INPUT
-    uint16_t kind;               // the other services only
-    bool unlisted = false;       // the list holds NULL in its place
-    bool withoutInfo = false;    // its descriptor has no GetServiceInfo
-    uint16_t encoderSlip = 0;    // bytes that the encoder moves its position on after each frame, as a faulty one may
+    bool bothSides;                 // a codec service that creates an encoder and a decoder
+    bool needsWholeFrame = true;    // otherwise a short frame gives ZPRERR_NEED_INPUT
+    uint16_t kind;                  // the other services only
+    bool unlisted = false;          // the list holds NULL in its place
+    bool withoutInfo = false;       // its descriptor has no GetServiceInfo
+    size_t withoutSlot = 0;         // the offset of another operation that its descriptor leaves NULL
+    bool writesWholeRecord = false; // whatever infoSize says
+    bool decodesNothing = false;    // Decode answers ZPR_OK, and neither reads nor produces anything
+    uint16_t encoderSlip = 0; // bytes that the encoder moves its position on after each frame, as a faulty one may
 };
 
 inline ServiceSetup codecService(uint32_t type, uint32_t classId, uint16_t samplesPerFrame = 180,
@@ -99,7 +102,8 @@ struct PluginSetup {
 
     uint32_t interfaceVersion = ZPR_INTERFACE_VERSION;
     uint16_t serviceCount = 0;
-    bool withoutList = false; // ZuvodaQuery gives the count but no list
+    bool withoutList = false;       // ZuvodaQuery gives the count but no list
+    bool withoutEffectData = false; // GetEffectData answers ZPR_OK and gives no block
     std::array<ServiceSetup, maxServices> services{};
     ServiceValues values{};
     int liveObjects = 0; // queries, contexts, extra handles, attachments and effect blocks not yet given back
