@@ -42,7 +42,7 @@ struct ServiceSetup {
     size_t withoutSlot = 0;         // the offset of another operation that its descriptor leaves NULL
     bool writesWholeRecord = false; // whatever infoSize says
     bool decodesNothing = false;    // Decode answers ZPR_OK, and neither reads nor produces anything
-    uint16_t encoderSlip = 0; // bytes that the encoder moves its position on after each frame, as a faulty one may
+    uint16_t encoderSlip = 0;       // bytes that a faulty encoder moves its position on after each frame
 };
 
 inline ServiceSetup codecService(uint32_t type, uint32_t classId, uint16_t samplesPerFrame = 180,
