@@ -21,6 +21,28 @@ target_link_libraries(internal_headers INTERFACE public_headers)
 # stay behind in the host each time that the DLL is unloaded (cmake/plugin_allocation.cpp).
 set(PLUGIN_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
 
+# How a Windows library is linked. Each DLL carries its own copy of the runtime, which a host may load and unload any
+# number of times. The runtime of the compiler's POSIX-threads build brings a threads library: the unwinder's frame
+# registration at load makes it take a thread-local storage slot and a record of the calling thread, and nothing gives
+# them back at unload, so a process runs out of slots after about a thousand loads. The same compiler's Windows-threads
+# build has a runtime that takes neither (its unwinder keeps one semaphore handle per load); the libraries link it, and
+# -no-pthread makes the link fail if anything still needs the threads library. Programs keep the POSIX-threads
+# runtime, for std::thread.
+if(WIN32)
+    string(REGEX REPLACE "-posix$" "-win32" windows_threads_compiler ${CMAKE_CXX_COMPILER})
+    find_program(NETSPEECH_WINDOWS_THREADS_CXX NAMES ${windows_threads_compiler} NO_CACHE REQUIRED)
+    execute_process(COMMAND ${NETSPEECH_WINDOWS_THREADS_CXX} -dumpversion OUTPUT_VARIABLE windows_threads_version
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${NETSPEECH_WINDOWS_THREADS_CXX} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT windows_threads_version VERSION_EQUAL CMAKE_CXX_COMPILER_VERSION)
+        message(FATAL_ERROR "${NETSPEECH_WINDOWS_THREADS_CXX} is version ${windows_threads_version}, "
+                            "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION}")
+    endif()
+    cmake_path(GET libgcc PARENT_PATH windows_threads_runtime)
+    set(LIBRARY_LINK_OPTIONS -no-pthread -L${windows_threads_runtime})
+endif()
+
 # add_core_library(<name> SOURCES ... [LIBRARIES ...])
 # A static library: the body of a delivered library, and what its unit tests link.
 function(add_core_library name)
@@ -127,6 +149,8 @@ function(add_delivered_library name)
         ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/${arg_FOLDER})
     if(WIN32)
         set_target_properties(${name} PROPERTIES PREFIX "")
+        target_link_options(${name} PRIVATE ${LIBRARY_LINK_OPTIONS})
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/runtime_release.cpp)
     endif()
     target_compile_definitions(${name} INTERFACE ${arg_HOST_DEFINITION})
     install_library(${name} "${arg_FOLDER}" "${arg_HOST_DEFINITION}")
@@ -143,6 +167,9 @@ function(add_plugin name)
     endif()
     add_library(${name} MODULE ${arg_SOURCES})
     target_compile_options(${name} PRIVATE ${PLUGIN_COMPILE_OPTIONS})
+    if(WIN32)
+        target_link_options(${name} PRIVATE ${LIBRARY_LINK_OPTIONS})
+    endif()
     if(WIN32 AND arg_SOURCES MATCHES "\\.cpp(;|$)")
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/plugin_allocation.cpp)
     endif()
