@@ -101,6 +101,14 @@ std::optional<Endpoint> localEndpoint(Socket socket)
     return address.endpoint();
 }
 
+std::optional<Endpoint> peerEndpoint(Socket socket)
+{
+    SystemAddress address;
+    if (getpeername(socket, address.get(), &address.length) != 0)
+        return std::nullopt;
+    return address.endpoint();
+}
+
 bool listenOnSocket(Socket socket, int backlog)
 {
     return listen(socket, backlog) == 0;

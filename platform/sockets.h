@@ -72,6 +72,7 @@ std::optional<int> socketOption(Socket socket, SocketOption option);
 
 bool bindSocket(Socket socket, Endpoint local);
 std::optional<Endpoint> localEndpoint(Socket socket);
+std::optional<Endpoint> peerEndpoint(Socket socket); // of a connected stream
 
 bool listenOnSocket(Socket socket, int backlog);
 

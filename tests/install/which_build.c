@@ -3,6 +3,7 @@
 #include <lvnet.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 
 static int mine; /* the server has made this client the controller of its object */
 
@@ -24,8 +25,15 @@ int main(int argc, char** argv)
         puts(VEVGetLastNetError(text));
         return 1;
     }
-    for (uint32_t time; !mine && VEVUpdate(&time) == VEV_OK;)
+    /* The server hands the object over within a few frames, unless something is wrong with it. */
+    const time_t giveUp = time(NULL) + 30;
+    for (uint32_t now; !mine && VEVUpdate(&now) == VEV_OK;) {
         VEVEnumRemoteObjects(onObject);
+        if (!mine && time(NULL) > giveUp) {
+            puts("The server has not handed the object over.");
+            return 1;
+        }
+    }
     const uint8_t sends = me.mainBlock[sizeof me.mainBlock - 1];
     if (!mine || VEVSetShare(me.objectId, 0, 0) || VEVUpdateNetObject(&me, &me)) {
         puts(VEVGetLastNetError(text));

@@ -14,6 +14,7 @@ std::function<bool(std::span<const uint8_t>, bool)> onSend;
 std::function<void()> onStreamEmpty;
 size_t streamRoom = SIZE_MAX;
 bool canStart = true;
+bool streamsMeetThemselves = false;
 
 namespace {
 
@@ -25,6 +26,7 @@ struct Datagram {
 std::deque<uint8_t> stream;
 std::deque<Datagram> datagrams;
 int socketsOpen = 0;
+platform::Endpoint peer; // of the stream
 
 int32_t offer(std::span<const uint8_t> bytes, bool isDatagram)
 {
@@ -75,6 +77,8 @@ int32_t sendBytes(Socket, std::span<const uint8_t> bytes)
     const int32_t count = offer(bytes.first(fits), false);
     if (count > 0)
         streamRoom -= static_cast<size_t>(count);
+    if (count > 0 && streamsMeetThemselves)
+        queueStream(bytes.first(static_cast<size_t>(count)));
     return count;
 }
 
@@ -115,10 +119,11 @@ bool setNonBlocking(Socket) { return true; }
 bool setSocketOption(Socket, SocketOption, int) { return true; }
 std::optional<int> socketOption(Socket, SocketOption) { return 0; }
 bool bindSocket(Socket, Endpoint) { return true; }
-std::optional<Endpoint> localEndpoint(Socket) { return Endpoint{}; }
+std::optional<Endpoint> localEndpoint(Socket) { return streamsMeetThemselves ? peer : Endpoint{}; }
+std::optional<Endpoint> peerEndpoint(Socket) { return peer; }
 bool listenOnSocket(Socket, int) { return false; }
 Socket acceptConnection(Socket, Endpoint&) { return noSocket; }
-bool startConnecting(Socket, Endpoint) { return true; }
+bool startConnecting(Socket, Endpoint remote) { peer = remote; return true; }
 bool waitUntilConnected(Socket, uint32_t) { return true; }
 bool waitForSockets(std::span<SocketWatch>, uint32_t) { return false; }
 uint32_t lastSocketError() { return socketConnectionReset; }

@@ -26,6 +26,10 @@ extern size_t streamRoom;
 
 extern bool canStart;
 
+// Makes each stream that connects meet itself, as a socket does that the system binds to the port it connects to: its
+// local end is its peer, and it hears what it sends.
+extern bool streamsMeetThemselves;
+
 int openCount();
 
 } // namespace test::sockets

@@ -1,6 +1,9 @@
 // Logins that are refused and a server that dies. Both take their time, so they leave the UDP port to other tests.
 #include "tests/world/world.h"
 
+#include "platform/scope_guard.h"
+
+#include <fstream>
 #include <thread>
 
 namespace test {
@@ -59,6 +62,33 @@ TEST_F(Parting, ALoginTakesTheFirstAreaWithRoomOrIsRefusedUntilThereIsOne)
     first.process.kill();
     first.connected = false;
     UNTIL(guest.call("area", 3) == VEV_OK);
+}
+
+// Linux binds a client socket to any port of its range, and so now and then to the very port that it connects to on
+// this machine. With a range of one port it does so every time.
+TEST_F(Parting, AHostThatMeetsItselfFindsNoServer)
+{
+    if (!ownNetwork())
+        GTEST_SKIP() << "the range of client ports is the machine's";
+    const std::pair<Host, int> levels[] = {
+        {Host::Native, VEVERR_NO_SERVER}, {Host::Level112, VEVERR_NO_SERVER}, {Host::Level10, VEVERR_CONNECT}};
+    std::vector<Puppet*> hosts;
+    for (const auto& [host, refused] : levels)
+        hosts.push_back(&start(host));
+
+    constexpr const char* range = "/proc/sys/net/ipv4/ip_local_port_range";
+    std::string saved;
+    std::getline(std::ifstream(range), saved);
+    const platform::ScopeGuard restore([&] { std::ofstream(range) << saved; });
+    // A socket that has met itself holds its port for a while after it is closed, so each host of each run has a port
+    // of its own.
+    static uint32_t nobody = 40001;
+    for (size_t i = 0; i < hosts.size(); ++i, nobody += 2) {
+        nobody += nobody == port ? 2 : 0;
+        ASSERT_TRUE(std::ofstream(range) << nobody << ' ' << nobody << std::flush);
+        EXPECT_EQ(hosts[i]->call("connect", nobody, 1, 0), levels[i].second) << "level " << i;
+        EXPECT_EQ(hosts[i]->call("frame"), VEVERR_NOT_CONNECTED) << "level " << i;
+    }
 }
 
 TEST_F(Parting, HostsOutliveTheServerAndEndCleanly)

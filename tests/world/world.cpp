@@ -2,6 +2,7 @@
 #include "tests/world/world.h"
 
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 namespace test {
@@ -21,12 +22,9 @@ std::vector<std::string> windowsGuest()
     return {launcher, guest};
 }
 
-// Where it can, a world has a network of its own, and need not share the clients' UDP port with the rest of the
-// machine. A Windows guest would be left outside: its sockets are made by Wine's own server process.
 platform::ChildProcess startServer(bool udp)
 {
-    if (windowsGuest().empty())
-        platform::isolateNetwork();
+    ownNetwork();
     std::vector<std::string> command{TEST_BIN_DIR "/world-server", "--port", "0"};
     if (!udp)
         command.emplace_back("--tcp-only");
@@ -67,6 +65,21 @@ std::string describeViews(const std::list<Puppet>& puppets)
 }
 
 } // namespace
+
+// A process enters a network of its own once, as the first world starts, and the worlds after it share that network.
+// Where the system refuses, or a Windows guest would be left outside because Wine's own server process makes its
+// sockets, the worlds run on the machine's loopback network, which other programs share: a program that holds the
+// clients' UDP port then leaves the hosts to TCP alone.
+bool ownNetwork()
+{
+    static const bool isolated = [] {
+        const bool entered = windowsGuest().empty() && platform::isolateNetwork();
+        if (!entered)
+            std::fprintf(stderr, "The worlds share the machine's network.\n");
+        return entered;
+    }();
+    return isolated;
+}
 
 std::ostream& operator<<(std::ostream& out, const Looks& looks)
 {

@@ -97,6 +97,9 @@ struct Puppet {
     size_t udpUnits = 0;
 };
 
+// Whether the worlds of this process have a network of their own; the first call tries to give them one.
+bool ownNetwork();
+
 class World : public testing::Test {
 public:
     enum class Udp { Offered, Withheld };

@@ -82,11 +82,25 @@ platform::Endpoint remoteEndpoint(const SocketDescriptor& descriptor)
     return {address.value_or(platform::broadcastAddress), static_cast<uint16_t>(descriptor.remotePort)};
 }
 
+// A socket bound to any port may be given the very port that it connects to on this machine, and the system then joins
+// it to itself: it hears what it sends, and would take its own echo for a peer's answers. Nothing listens there.
+bool connectedToItself(Socket fd)
+{
+    const auto local = platform::localEndpoint(fd);
+    if (!local || local != platform::peerEndpoint(fd))
+        return false;
+    platform::SocketFailure failure{};
+    std::snprintf(failure.words.data(), failure.words.size(), "connected to itself");
+    reportSocketError("-- ERROR -- \tKNS Connect... connect()", failure);
+    return true;
+}
+
 bool kns_SocketConnect(Socket fd, platform::Endpoint remote)
 {
     return checked(platform::startConnecting(fd, remote), "-- ERROR -- \tKNS Connect... connect()") &&
            checked(platform::waitUntilConnected(fd, connectTimeoutMs),
-                   "-- ERROR -- \tKNS Connect... select() returns incorrect count");
+                   "-- ERROR -- \tKNS Connect... select() returns incorrect count") &&
+           !connectedToItself(fd);
 }
 
 bool setUp(const SocketDescriptor& descriptor)

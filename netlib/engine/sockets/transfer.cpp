@@ -10,6 +10,7 @@ namespace kn {
 namespace {
 
 constexpr int maxReads = 6;
+constexpr int maxStrangersPerRead = 256;
 // In all, for one message: counted over the whole send, the tries bound how long a peer that takes a few bytes at a
 // time can hold it, at a few seconds.
 constexpr int maxSendFailures = 6;
@@ -51,13 +52,19 @@ void reportFailure(const char* call, const SocketRecord& record, const platform:
     reportSocketError(text.data(), failure);
 }
 
+// Datagrams from anyone but the peer are dropped, and must not hold the peer's back: an earlier connection's server
+// may go on sending to the same port for a while. So many of them, though, end the read as if nothing had come.
 int32_t readOnce(const SocketRecord& record, std::span<uint8_t> room)
 {
     if (!record.has(KNS_DATAGRAM))
         return platform::receiveBytes(record.descriptor.fd, room);
-    platform::Endpoint sender;
-    const int32_t count = platform::receiveDatagram(record.descriptor.fd, room, sender);
-    return count >= 0 && sender != record.remote ? platform::transferWouldBlock : count;
+    for (int strangers = 0; strangers < maxStrangersPerRead; ++strangers) {
+        platform::Endpoint sender;
+        const int32_t count = platform::receiveDatagram(record.descriptor.fd, room, sender);
+        if (count < 0 || sender == record.remote)
+            return count;
+    }
+    return platform::transferWouldBlock;
 }
 
 int32_t sendOnce(const SocketRecord& record, std::span<const uint8_t> bytes)

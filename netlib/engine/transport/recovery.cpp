@@ -5,6 +5,8 @@
 #include "netlib/engine/transport/senders.h"
 
 #include <array>
+#include <chrono>
+#include <utility>
 
 namespace kn {
 namespace {
@@ -16,15 +18,20 @@ constexpr double patience = 0.2; // seconds
 constexpr uint8_t repeatHorizon = 64;
 constexpr uint8_t widestWindow = 192;
 
+// A repeat follows its original closely. After a silence this long the numbers that came before it may be laps old, and
+// what comes next is new, whichever of them it seems to repeat.
+constexpr std::chrono::seconds longSilence{1};
+
 struct Slot {
     bool got;      // it has come, or has been asked for
     uint16_t time; // when it came, if a number before it was missing then
 };
 
 struct Window {
-    uint8_t low = UINT8_MAX; // nothing is missing up to here
-    uint8_t high = 0;        // one past the newest number seen
-    uint8_t history = 0;     // how many numbers before `high` there have been, up to the horizon
+    uint8_t low = UINT8_MAX;               // nothing is missing up to here
+    uint8_t high = 0;                      // one past the newest number seen
+    uint8_t history = 0;                   // how many numbers before `high` there have been, up to the horizon
+    std::chrono::microseconds lastHeard{}; // on the time source, which cannot wrap in a silence
     std::array<Slot, sequenceNumbers> slots{};
 };
 
@@ -79,6 +86,18 @@ void widenTo(uint8_t sequence)
     }
 }
 
+// After a long silence every number before `high` has been waited for long enough: what is still missing is asked for
+// now, and the numbers that passed are no longer taken for repeats.
+void settleAfterSilence()
+{
+    const auto now = kn_time_now();
+    if (now - std::exchange(window.lastHeard, now) <= longSilence)
+        return;
+    while (width() > 0)
+        requestIfMissing(++window.low);
+    window.history = 0;
+}
+
 } // namespace
 
 void resetReceiveWindow()
@@ -88,6 +107,7 @@ void resetReceiveWindow()
 
 bool udp_mark_received(uint8_t sequence)
 {
+    settleAfterSilence();
     const bool late = udp_seq_in_window(sequence);
     if (late ? window.slots[sequence].got : isRecentlyPassed(sequence))
         return false;

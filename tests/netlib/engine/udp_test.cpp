@@ -112,6 +112,22 @@ TEST_F(Udp, AsksOnceForWhatIsLostAndDropsRepeatsAcrossTheWrap)
     EXPECT_THAT(printedBy(kn_close_connection), testing::EndsWith(" done.\nudp dropped packet count = 154\n"));
 }
 
+// The server's numbers go on while its datagrams are lost, so after a long silence any number may come next.
+TEST_F(Udp, TakesWhatComesAfterALongSilenceForNewWhicheverNumberItSeemsToRepeat)
+{
+    EXPECT_EQ(arrive(run(0, 100) + Bytes{150}), run(0, 100) + Bytes{150});
+    EXPECT_EQ(askedForAfter(300ms), run(100, 50));
+    EXPECT_EQ(arrive({120, 99}), Bytes{});
+
+    // Among the numbers asked for, and then among the latest that passed.
+    frame(20s);
+    EXPECT_EQ(arrive({120, 121, 121}), (Bytes{120, 121}));
+    EXPECT_EQ(askedForAfter(300ms), run(151, 225));
+    frame(90s);
+    EXPECT_EQ(arrive({100}), Bytes{100});
+    EXPECT_EQ(askedForAfter(300ms), run(122, 234));
+}
+
 TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)
 {
     EXPECT_EQ(arrive(run(1, 600)), run(1, 600));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace kn {
@@ -150,8 +151,14 @@ TEST_F(Sockets, TakeDatagramsFromTheirPeerOnly)
     const int32_t id = kns_SocketCreate(descriptor);
     const Endpoint local{loopbackAddress, static_cast<uint16_t>(descriptor.localPort)};
 
-    sendDatagram(bound(SocketKind::Datagram), Bytes{'n', 'o'}, local);
+    const Socket stranger = bound(SocketKind::Datagram);
+    sendDatagram(stranger, Bytes{'n', 'o'}, local);
     EXPECT_EQ(receive(id), "");
+    sendDatagram(peer, Bytes{'y', 'e', 's'}, local);
+    EXPECT_EQ(receive(id), "yes");
+    // Nor do the stranger's datagrams hold the peer's back.
+    for (const char* text : {"no", "not", "none"})
+        sendDatagram(stranger, Bytes(text, text + std::strlen(text)), local);
     sendDatagram(peer, Bytes{'y', 'e', 's'}, local);
     EXPECT_EQ(receive(id), "yes");
     EXPECT_TRUE(kns_SocketSend(id, Bytes{1}));
