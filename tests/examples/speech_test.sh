@@ -6,7 +6,7 @@ set -Eeuo pipefail
 part=$1 speech=$2
 convert=("${@:6}" "$3") catalogue=("${@:6}" "$4") sound=("${@:6}" "$5")
 
-folder=$(mktemp -d "$PWD/speech.XXXXXX")
+folder=$(mktemp -d "$PWD/speech test.XXXXXX") # a blank, to show that the tools do not mind one
 trap 'rm -rf "$folder"' EXIT
 trap 'echo "failed at line $LINENO: $BASH_COMMAND"' ERR
 cd "$folder"
@@ -112,7 +112,7 @@ sound() {
     "${convert[@]}" decompress --quiet plain.wav heard.wav
     sox heard.wav heard.raw
 
-    export ALSA_CONFIG_PATH=$folder/alsa.conf
+    export ALSA_CONFIG_PATH=alsa.conf # by its name alone, since ALSA splits the path at blanks
     echo "pcm.default { type file; file \"$folder/played.raw\"; slave.pcm.type null }" >"$ALSA_CONFIG_PATH"
     "${sound[@]}" play plain.wav
     cmp -n "$(wc -c <heard.raw)" heard.raw played.raw
