@@ -295,6 +295,23 @@ static const char* failedFile(const SONDREL_DATA* request, uint16_t code)
     return writing ? (const char*)request->lpOutputLocation : (const char*)request->lpInputLocation;
 }
 
+/* The toolkit's texts are written for a program's author. Where the cause is plain here, a line tells the user. */
+static void nameTheCause(const Toolkit* toolkit, const Job* job, uint16_t code, uint32_t secondary)
+{
+    const char* path = job->request.lpInputLocation;
+    ZPK_INPUT_INFO info;
+    uint32_t type = ZELTYPE_LOCATION_FILE;
+    uint32_t ignored = 0;
+    if (toolkit->classCount == 0)
+        fputs("No codec plug-in is installed.\n", stderr);
+    else if (code == ZPKERR_INPUT_TOO_SMALL)
+        fprintf(stderr, "%s: it is too short: the codec needs %lu bytes of it before its first frame.\n", path,
+                (unsigned long)secondary);
+    else if (!job->compress && !job->raw && describeInput(toolkit, path, &type, &info, &ignored) == ZPK_OK &&
+             info.wDataKind == ZPK_DATA_PCM)
+        fprintf(stderr, "%s: it holds plain samples, not compressed speech.\n", path);
+}
+
 /* Runs the job; the result is the program's exit status. */
 static int convert(const Toolkit* toolkit, Job* job)
 {
@@ -331,7 +348,10 @@ static int convert(const Toolkit* toolkit, Job* job)
     free(effect);
     if (job->percentShown > 0)
         fputs(code == ZPK_OK ? "\r100%\n" : "\n", stderr);
-    return succeeded(failedFile(request, code), code, request->dwSecondaryReturnCode) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (succeeded(failedFile(request, code), code, request->dwSecondaryReturnCode))
+        return EXIT_SUCCESS;
+    nameTheCause(toolkit, job, code, request->dwSecondaryReturnCode);
+    return EXIT_FAILURE;
 }
 
 int main(int argc, char** argv)

@@ -158,6 +158,9 @@ void run(bool talking, const std::string& path, uint32_t port, const char* addre
     else
         recording.open(path, std::ios::binary);
     require(speech.is_open() || recording.is_open(), "cannot open " + path);
+    if (talking)
+        speech.peek(); // a folder opens like a file, and only a read fails; that must not wait for a listener
+    require(!speech.bad(), "cannot read " + path);
 
     static LVObjectData me;
     join(address, port, me);

@@ -133,7 +133,7 @@ typedef struct VEVInitData {
     uint32_t perUserObjectCount; /* net objects of each user */
     uint32_t objectCount;        /* if not 0, replaces both counts */
     uint32_t maxUsers;           /* in one area */
-    int32_t maxEvents;           /* bounds the event budget, which is otherwise twice the objects */
+    int32_t maxEvents;           /* the event budget is the smaller of this and twice the objects, and 7 more */
     uint32_t tcpBufferKB;        /* at most 63; VEV_DEFAULT_TCP_BUFFER_KB leaves it to the system */
     uint16_t maxVoiceStreams;    /* heard at once */
     uint16_t voiceCodecId;       /* only streams with the same id are heard */

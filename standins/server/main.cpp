@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,25 +29,40 @@ std::optional<uint16_t> parsePort(std::string_view text)
     return error == std::errc{} && end == text.end() ? std::optional{port} : std::nullopt;
 }
 
+// Says what is wrong with the arguments, which ends the parse with a usage error.
+std::nullopt_t refuse(const std::string& what)
+{
+    std::fprintf(stderr, "world-server: %s\n", what.c_str());
+    return std::nullopt;
+}
+
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments)
 {
     std::optional<uint16_t> port;
-    std::optional<uint32_t> address = platform::loopbackAddress;
+    uint32_t address = platform::loopbackAddress;
     bool udpAllowed = true;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         const bool hasValue = argument + 1 != arguments.end();
-        if (*argument == "--port" && hasValue)
+        if ((*argument == "--port" || *argument == "--address") && !hasValue)
+            return refuse(*argument + " needs a value");
+        if (*argument == "--port") {
             port = parsePort(*++argument);
-        else if (*argument == "--address" && hasValue)
-            address = platform::parseAddress(*++argument);
-        else if (*argument == "--tcp-only")
+            if (!port)
+                return refuse("\"" + *argument + "\" is no port");
+        } else if (*argument == "--address") {
+            const auto parsed = platform::parseAddress(*++argument);
+            if (!parsed)
+                return refuse("\"" + *argument + "\" is no address of the form A.B.C.D");
+            address = *parsed;
+        } else if (*argument == "--tcp-only") {
             udpAllowed = false;
-        else
-            return std::nullopt;
+        } else {
+            return refuse("\"" + *argument + "\" is no option");
+        }
     }
-    if (!port || !address)
-        return std::nullopt;
-    return Options{{*address, *port}, udpAllowed};
+    if (!port)
+        return refuse("--port is missing");
+    return Options{{address, *port}, udpAllowed};
 }
 
 } // namespace

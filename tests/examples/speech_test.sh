@@ -4,9 +4,10 @@
 # Runs the speech examples as a user would, and measures what they write with SoX.
 set -Eeuo pipefail
 part=$1 speech=$2
-convert=("${@:6}" "$3") catalogue=("${@:6}" "$4") sound=("${@:6}" "$5")
+launcher=("${@:6}") convertProgram=$3
+convert=("${launcher[@]}" "$3") catalogue=("${launcher[@]}" "$4") sound=("${launcher[@]}" "$5")
 
-folder=$(mktemp -d "$PWD/speech.XXXXXX")
+folder=$(mktemp -d "$PWD/speech test.XXXXXX") # a blank, to show that the tools do not mind one
 trap 'rm -rf "$folder"' EXIT
 trap 'echo "failed at line $LINENO: $BASH_COMMAND"' ERR
 cd "$folder"
@@ -49,10 +50,27 @@ files() {
     fails 1 '^nowhere/never.wav: ' "${convert[@]}" compress --quiet spoken.wav nowhere/never.wav
     fails 1 'no voice effect' "${convert[@]}" compress --effect Nobody spoken.wav never.wav
     fails 2 '^Usage' "${convert[@]}" decompress --speed fast plain.wav never.wav
+    causes
     [[ ! -e never.wav ]]
     "${convert[@]}" --help | grep '^Usage'
     options
     speeches
+}
+
+# Where the toolkit's texts are written for the program's author, the tool adds a line that names the cause.
+causes() {
+    fails 1 '^spoken.wav: it holds plain samples, not compressed speech' "${convert[@]}" decompress spoken.wav never.wav
+    sox spoken.wav short.wav trim 0 100s # less than the codec takes before its first frame
+    fails 1 '^short.wav: it is too short: the codec needs [0-9]* bytes' "${convert[@]}" compress short.wav never.wav
+    # A toolkit with no plug-ins beside it finds none. It is found first, beside the program or before its run path.
+    mkdir bare
+    cp "$convertProgram" bare
+    for library in "${convertProgram%/*}"/{libzpk32161.so,zpk32161.dll}; do
+        [[ ! -e $library ]] || cp "$library" bare
+    done
+    LD_LIBRARY_PATH=$PWD/bare fails 1 '^No codec plug-in is installed' \
+        "${launcher[@]}" "bare/${convertProgram##*/}" decompress plain.wav never.wav
+    [[ ! -e never.wav ]]
 }
 
 # Every number is checked before the toolkit sees it, against the range that the toolkit accepts.
@@ -112,7 +130,7 @@ sound() {
     "${convert[@]}" decompress --quiet plain.wav heard.wav
     sox heard.wav heard.raw
 
-    export ALSA_CONFIG_PATH=$folder/alsa.conf
+    export ALSA_CONFIG_PATH=alsa.conf # by its name alone, since ALSA splits the path at blanks
     echo "pcm.default { type file; file \"$folder/played.raw\"; slave.pcm.type null }" >"$ALSA_CONFIG_PATH"
     "${sound[@]}" play plain.wav
     cmp -n "$(wc -c <heard.raw)" heard.raw played.raw

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # world_voice_test.sh SERVER [LAUNCHER] WORLD-VOICE
 #
-# Sends a file from one world-voice to another, which must receive all of it. The talker is started first.
+# Sends a file from one world-voice to another, which must receive all of it. The talker is started first. Then both
+# programs are given wrong arguments, which they must refuse at once and by name.
 set -euo pipefail
 server=$1
 shift
@@ -36,3 +37,22 @@ for arguments in '' 'speak spoken 1' 'talk spoken' 'talk spoken 1 127.0.0.1 more
     ((status == 2))
     grep -q '^Usage' error.log
 done
+
+# A file that cannot be read is refused at once, before anything waits for a listener.
+mkdir folder
+if timeout 20 "$@" talk folder "$port" 2>error.log; then exit 1; fi
+grep -E '^world-voice: cannot (open|read) folder' error.log
+
+# refused TEXT ARGUMENT...: the server refuses the arguments with a usage error, and names what it refuses.
+refused() {
+    local status=0
+    timeout 20 "$server" "${@:2}" 2>error.log || status=$?
+    cat error.log
+    ((status == 2)) && grep -q "^world-server: $1" error.log && grep -q '^Usage' error.log
+}
+refused '"70000" is no port' --port 70000
+refused '"x" is no port' --port x
+refused '"1.2.3" is no address' --port 0 --address 1.2.3
+refused '"--udp" is no option' --port 0 --udp
+refused '--address needs a value' --port 0 --address
+refused '--port is missing' --tcp-only

@@ -28,6 +28,17 @@ mkfifo port
 read -r port <port
 
 espeak-ng -w speech.wav "Hello"
+
+# fails_saying TEXT COMMAND...: the command fails, and says TEXT. The README's programs name the causes that they know,
+# since the toolkit's texts are written for their author.
+fails_saying() {
+    if "${@:2}" >said.log; then false; fi
+    grep "$1" said.log
+}
+shorten_the_speech() {
+    sox speech.wav short.wav trim 0 100s # less than the codec takes before its first frame
+    mv short.wav speech.wav
+}
 if [[ -n $toolchain ]]; then
     # The toolkit looks for its plug-ins in the system's folders only, so the README's programs name them.
     cp out/{speech-catalogue,speech,effects}.exe prefix/bin
@@ -39,9 +50,14 @@ if [[ -n $toolchain ]]; then
     "$launcher" prefix/bin/build2/which-build.exe "$port" | grep 'build 2 answers'
     "$launcher" prefix/bin/speech.exe prefix/bin
     [[ -s higher.wav ]]
+    fails_saying 'No codec plug-in was found' "$launcher" prefix/bin/speech.exe
+    fails_saying 'The folder nowhere does not exist' "$launcher" prefix/bin/speech.exe nowhere
+    fails_saying 'The folder nowhere does not exist' "$launcher" prefix/bin/effects.exe nowhere
     "$launcher" prefix/bin/effects.exe prefix/bin | grep 'Echo 5'
     if "$launcher" prefix/bin/effects.exe >effects.log; then false; fi
     grep 'No voice effect' effects.log
+    shorten_the_speech
+    fails_saying 'speech.wav is too short' "$launcher" prefix/bin/speech.exe prefix/bin
     exit
 fi
 out/speech-catalogue | grep 'Robot 1'
@@ -59,6 +75,12 @@ link effects effects.c zpk32161
 ./speech
 [[ -s higher.wav ]]
 ./effects | grep 'Echo 5'
+fails_saying 'The folder nowhere does not exist' ./speech nowhere
+fails_saying 'The folder nowhere does not exist' ./effects nowhere
+# A toolkit without plug-ins beside it finds none. It is found before the program's run path.
+mkdir bare
+cp -L "$libraries"/libzpk32161.so* bare
+LD_LIBRARY_PATH=$PWD/bare fails_saying 'No codec plug-in was found' ./speech
 
 out/world "$port" | grep 'object at 1200, 0, 800'
 
@@ -68,3 +90,5 @@ for package in lvnet112 lvnet112_build2; do
 done
 ./lvnet112 "$port" | grep 'build 1 answers'
 ./lvnet112_build2 "$port" | grep 'build 2 answers'
+shorten_the_speech
+fails_saying 'speech.wav is too short' ./speech
