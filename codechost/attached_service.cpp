@@ -37,6 +37,9 @@ Status checkCompatible(ServiceManager<Instance>* manager, const ServiceDescripto
     CodecIdentifyFunction identify = nullptr;
     if (const Status status = zprCodecGetIdentifyFunction(codec, &identify))
         return status;
+    // A codec that cannot say what it is can be accepted by no service.
+    if (identify == nullptr)
+        return ZPRERR_NOT_SUPPORTED;
     return descriptor->CheckCompatibility(identify);
 }
 

@@ -129,7 +129,6 @@ TEST_F(Classes, NeitherListsNorChoosesACodecThatCannotCodeAFrame)
         {"a later interface", [](CodecServiceInfo& info) { info.interfaceVersion = ZPR_INTERFACE_VERSION + 1; }},
         {"no quality", [](CodecServiceInfo& info) { info.quality = std::numeric_limits<float>::quiet_NaN(); }},
         {"less than no quality", [](CodecServiceInfo& info) { info.quality = -1; }},
-        {"no encoding cost", [](CodecServiceInfo& info) { info.encodeCost = std::numeric_limits<float>::quiet_NaN(); }},
         {"a decoding cost beyond reckoning", [](CodecServiceInfo& info) { info.decodeCost = 32767; }},
     };
     for (const auto& [fault, spoil] : unusable) {
@@ -150,6 +149,19 @@ TEST_F(Classes, NeitherListsNorChoosesACodecThatCannotCodeAFrame)
                                      &codec, &info),
                       ZPRERR_NO_MORE);
         }
+        stop();
+    }
+}
+
+// No choice of the toolkit's asks for the encoding cost, so none that it could give keeps a codec out.
+TEST_F(Classes, ListsACodecWhateverItsEncodingCost)
+{
+    for (const float cost : {32767.0F, 1e9F, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(cost);
+        test::ServiceSetup costly = decoder(1);
+        costly.info.encodeCost = cost;
+        EXPECT_EQ(startWith({costly}), 0);
+        EXPECT_EQ(environment.wNumCodecClasses, 1);
         stop();
     }
 }
@@ -185,6 +197,16 @@ TEST_F(Classes, StartsWithoutACodecThatCannotIdentifyItself)
     EXPECT_EQ(environment.wNumCodecClasses, 1);
     EXPECT_EQ(classAt(0).dwClassID, 2U);
     EXPECT_EQ(classAt(0).wNumMimeons, test::effectCount);
+}
+
+TEST_F(Classes, GivesNoEffectsToACodecWhoseIdentifyFunctionIsMissing)
+{
+    test::ServiceSetup spoilt = encoder(1);
+    spoilt.identifiesWithNull = true;
+    ASSERT_EQ(startWith({spoilt, encoder(2), test::effectService()}), 0);
+    ASSERT_EQ(environment.wNumCodecClasses, 2);
+    EXPECT_EQ(classAt(0).wNumMimeons, 0);
+    EXPECT_EQ(classAt(1).wNumMimeons, test::effectCount);
 }
 
 TEST_F(Classes, AFailingDecoderOrPitchRangeOnlyTakesThePitchControlsAway)

@@ -63,6 +63,10 @@ uint16_t getCodecTags(uint32_t* fourcc, uint16_t* wavFormatTag)
 template <size_t index>
 uint16_t getIdentifyFunction(CodecIdentifyFunction* identify)
 {
+    if (setup.services[index].identifiesWithNull) {
+        *identify = nullptr;
+        return announce("GetIdentifyFunction");
+    }
     *identify = [](uint32_t /*query*/, void* answer) -> uint16_t {
         *static_cast<uint32_t*>(answer) = setup.services[index].info.classId;
         return 0; // it has no hooks, so no real effect service may accept it
@@ -84,12 +88,16 @@ const ServiceDescriptor* publish()
     const ServiceSetup& service = setup.services[index];
     if (service.unlisted)
         return nullptr;
-    const ServiceDescriptor head{
-        .type = service.type,
-        .infoSize = service.infoSize,
-        .GetServiceInfo = service.withoutInfo ? nullptr : getServiceInfo,
-        .GetIdentifyFunction = getIdentifyFunction<index>,
-        .CheckCompatibility = [](CodecIdentifyFunction) { return announce("CheckCompatibility"); }};
+    const ServiceDescriptor head{.type = service.type,
+                                 .infoSize = service.infoSize,
+                                 .GetServiceInfo = service.withoutInfo ? nullptr : getServiceInfo,
+                                 .GetIdentifyFunction = getIdentifyFunction<index>,
+                                 // It asks the codec what it is, as a real effect service does.
+                                 .CheckCompatibility = [](CodecIdentifyFunction identify) {
+                                     uint32_t classId = 0;
+                                     identify(ZPR_IDENTIFY_CLASS, &classId);
+                                     return announce("CheckCompatibility");
+                                 }};
     AnyDescriptor& descriptor = descriptors[index];
     const ServiceDescriptor* published = nullptr;
     if (service.type == ZPR_SERVICE_VAD) {

@@ -34,15 +34,16 @@ struct ServiceSetup {
     uint16_t infoSize;     // may be less than the record's
     CodecServiceInfo info; // codecs only
     uint16_t wavFormatTag;
-    bool bothSides;                 // a codec service that creates an encoder and a decoder
-    bool needsWholeFrame = true;    // otherwise a short frame gives ZPRERR_NEED_INPUT
-    uint16_t kind;                  // the other services only
-    bool unlisted = false;          // the list holds NULL in its place
-    bool withoutInfo = false;       // its descriptor has no GetServiceInfo
-    size_t withoutSlot = 0;         // the offset of another operation that its descriptor leaves NULL
-    bool writesWholeRecord = false; // whatever infoSize says
-    bool decodesNothing = false;    // Decode answers ZPR_OK, and neither reads nor produces anything
-    uint16_t encoderSlip = 0;       // bytes that a faulty encoder moves its position on after each frame
+    bool bothSides;                  // a codec service that creates an encoder and a decoder
+    bool needsWholeFrame = true;     // otherwise a short frame gives ZPRERR_NEED_INPUT
+    uint16_t kind;                   // the other services only
+    bool unlisted = false;           // the list holds NULL in its place
+    bool withoutInfo = false;        // its descriptor has no GetServiceInfo
+    size_t withoutSlot = 0;          // the offset of another operation that its descriptor leaves NULL
+    bool writesWholeRecord = false;  // whatever infoSize says
+    bool decodesNothing = false;     // Decode answers ZPR_OK, and neither reads nor produces anything
+    bool identifiesWithNull = false; // GetIdentifyFunction answers ZPR_OK with no function
+    uint16_t encoderSlip = 0;        // bytes that a faulty encoder moves its position on after each frame
 };
 
 inline ServiceSetup codecService(uint32_t type, uint32_t classId, uint16_t samplesPerFrame = 180,
