@@ -18,13 +18,14 @@ constexpr float costLimit = 32767;
 
 // Rates and durations are divided by the rate and the frame length; a frame of samples takes no bytes without a sample
 // size, and a coded frame of no bits never moves a decoder on. A service that lacks any of them is neither listed nor
-// chosen. Nor is one of a later interface than the host's, or one with a figure that some criterion would never
-// choose (NaN among them): a class listed for it would have no service to give.
+// chosen. Nor is one of a later interface than the host's, or one whose quality or decoding cost the toolkit's choices
+// would never take (NaN among them): a class listed for it would have no service to give. The encoding cost is asked
+// for by no choice of the toolkit's, so it may be anything.
 constexpr bool isUsableCodec(const CodecServiceInfo& info)
 {
     return info.sampleRate != 0 && info.samplesPerFrame != 0 && info.bitsPerSample != 0 && info.maxBitsPerFrame != 0 &&
            info.interfaceVersion <= ZPR_INTERFACE_VERSION && info.quality >= leastQuality &&
-           info.encodeCost < costLimit && info.decodeCost < costLimit;
+           info.decodeCost < costLimit;
 }
 
 // Makes an instance on the best encoder or decoder service of a class, and leaves that service's record in *info.
