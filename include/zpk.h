@@ -333,8 +333,8 @@ uint16_t ZPK_CALL dcmpZelConvert(SONDREL_DATA* lpSondrelData);
  * AIFF header written into a buffer is completed there, so the block names that first buffer again, with the position
  * and partial byte that its last Convert left; its lengths then count the output of every buffer. The position moves
  * only if the output ends in that buffer: a partly filled byte that the host carried on belongs to the later buffer.
- * If the output went on into later buffers and comes to an odd number of bytes in all, the host ends it with a zero
- * byte, which the lengths count, as a one-shot call's output ends with one. */
+ * A host that has named a later buffer ends the output with a zero byte if all that it has kept comes to an odd number
+ * of bytes; the lengths count that byte, as a one-shot call's output ends with one. */
 uint16_t ZPK_CALL cmpZelFree(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelFree(SONDREL_DATA* lpSondrelData);
 

@@ -137,14 +137,15 @@ Status completeBuffer(ZelInstance& instance)
         return status;
 
     // The header counts every byte since the open, in whichever buffers they went. A pad byte can be added only where
-    // the output ends: here if that is in the buffer at hand, and otherwise by the host, which zpk.h asks to do so.
+    // the output ends: here if that is in the buffer at hand and there is room, and otherwise by a host that has taken
+    // up a later buffer, which zpk.h asks to do so.
     uint32_t end = output.headerEnd + output.totalBytes + (partialByte ? 1U : 0U);
     if (output.fill == end) {
         padBufferToEven(output);
         end = output.fill;
-    } else {
-        end += end % 2;
     }
+    if (output.fill != end || output.movedOn)
+        end += end % 2;
     return writeFinalHeader(instance, {output.buffer + output.headerStart, output.buffer + output.headerEnd},
                             end - output.headerStart);
 }

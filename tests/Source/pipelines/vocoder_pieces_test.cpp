@@ -129,10 +129,11 @@ protected:
 
 TEST_F(VocoderPieces, JoinUpToWhatOneShotGivesAtEveryBufferSizeFromABufferOrAFile)
 {
-    // Sizes whose frames end on a byte boundary, and others around the first buffer's last frame. A file's priming
-    // needs room for a frame after the header.
-    const uint32_t sizes[] = {81, 101, 128, 400, 777, 1000, 1059, 1060, 1066, 1067, 2000, Request::largestBuffer};
-    for (const size_t samples : {221 * vocoderFrame, size_t{40992}}) {
+    // Sizes whose frames end on a byte boundary, and others around the first buffer's last frame; at 533 bytes, 12,345
+    // samples fill the first buffer to its end with an odd length. A file's priming needs room for a frame after the
+    // header.
+    const uint32_t sizes[] = {81, 101, 128, 400, 533, 777, 1000, 1059, 1060, 1066, 1067, 2000, Request::largestBuffer};
+    for (const size_t samples : {221 * vocoderFrame, size_t{40992}, size_t{12345}}) {
         const Samples speech = speechOf(samples);
         for (const uint32_t from : {wavBufferType, wavFileType}) {
             const Bytes whole = oneShot(from, speech);
