@@ -87,15 +87,16 @@ void widenTo(uint8_t sequence)
 }
 
 // After a long silence every number before `high` has been waited for long enough: what is still missing is asked for
-// now, and the numbers that passed are no longer taken for repeats.
-void settleAfterSilence()
+// now. Whether the silence was long enough for that; the server's numbers may have gone on for laps meanwhile, so the
+// first unit after it is new whatever its number.
+bool settleAfterSilence()
 {
     const auto now = kn_time_now();
     if (now - std::exchange(window.lastHeard, now) <= longSilence)
-        return;
+        return false;
     while (width() > 0)
         requestIfMissing(++window.low);
-    window.history = 0;
+    return true;
 }
 
 } // namespace
@@ -107,9 +108,9 @@ void resetReceiveWindow()
 
 bool udp_mark_received(uint8_t sequence)
 {
-    settleAfterSilence();
+    const bool afterSilence = settleAfterSilence();
     const bool late = udp_seq_in_window(sequence);
-    if (late ? window.slots[sequence].got : isRecentlyPassed(sequence))
+    if (!afterSilence && (late ? window.slots[sequence].got : isRecentlyPassed(sequence)))
         return false;
 
     if (!late)

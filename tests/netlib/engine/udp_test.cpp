@@ -128,6 +128,17 @@ TEST_F(Udp, TakesWhatComesAfterALongSilenceForNewWhicheverNumberItSeemsToRepeat)
     EXPECT_EQ(askedForAfter(300ms), run(122, 234));
 }
 
+// Only the first unit after a silence is taken for new: a copy of one asked for before it is still a repeat.
+TEST_F(Udp, TakesAUnitAskedForBeforeASilenceForARepeatAfterIt)
+{
+    EXPECT_EQ(arrive(run(0, 11) + Bytes{12}), run(0, 11) + Bytes{12});
+    EXPECT_EQ(askedForAfter(300ms), Bytes{11});
+    frame(2s);
+    EXPECT_EQ(arrive({13, 11}), Bytes{13});
+    EXPECT_EQ(askedForAfter(300ms), Bytes{});
+    EXPECT_EQ(arrive({14, 15}), (Bytes{14, 15}));
+}
+
 TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)
 {
     EXPECT_EQ(arrive(run(1, 600)), run(1, 600));
