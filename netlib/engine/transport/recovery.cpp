@@ -86,8 +86,8 @@ void widenTo(uint8_t sequence)
     }
 }
 
-// After a long silence every number before `high` has been waited for long enough: what is still missing is asked for
-// now. Whether the silence was long enough for that; the server's numbers may have gone on for laps meanwhile, so the
+// After a long silence every number before `high` has been waited for long enough, and what is still missing is asked
+// for now. Tells whether there was such a silence: the server's numbers may have gone on for laps meanwhile, so the
 // first unit after it is new whatever its number.
 bool settleAfterSilence()
 {
