@@ -138,6 +138,13 @@ Status dcmpDecodeFrame(ZelInstance& instance, ReadWindow& in, int16_t* pcm, uint
         return status;
     if (const Status status = decoderDecodeFrame(*instance.decoder, request))
         return status;
+    // The window and the room kept for a frame's samples rely on these; a decoder that says otherwise is at fault, and
+    // its output cannot be used.
+    if (decode.position < in.position || decode.position > in.end)
+        return errRaiseForInstance(ZPKERR_DECODE, decode.position, &instance);
+    if (decode.samplesProduced > instance.decoder->info.samplesPerFrame)
+        return errRaiseForInstance(ZPKERR_DECODE, decode.samplesProduced, &instance);
+
     progressAdvance(instance, decode.position - in.position);
     in.position = decode.position;
     in.carry = decode.partialByte;

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         return 1;
     }
     /* The server hands the object over within a few frames, unless something is wrong with it. */
-    const time_t giveUp = time(NULL) + 30;
+    enum { patienceSeconds = 30 };
+    const time_t giveUp = time(NULL) + patienceSeconds;
     for (uint32_t now; !mine && VEVUpdate(&now) == VEV_OK;) {
         VEVEnumRemoteObjects(onObject);
         if (!mine && time(NULL) > giveUp) {

@@ -92,6 +92,26 @@ TEST(Decompression, FailsWhenTheDecoderNeitherReadsNorProduces)
     }
 }
 
+// What it says it read and produced sizes the input window and the output that follows, so it must fit them.
+TEST(Decompression, FailsWhenTheDecoderClaimsMoreThanItCouldHaveReadOrProduced)
+{
+    const std::pair<const char*, void (*)(ServiceSetup&)> faults[] = {
+        {"read beyond the input", [](ServiceSetup& service) { service.decoderSlip = 5000; }},
+        {"more than a frame of samples", [](ServiceSetup& service) { service.extraSamples = 1; }},
+    };
+    for (const auto& [fault, spoil] : faults) {
+        SCOPED_TRACE(fault);
+        TestPlugin plugin;
+        for (ServiceSetup& service : plugin.setup().services)
+            spoil(service);
+        const System system;
+        Request request(system);
+        describe(request, rawBufferType);
+        EXPECT_EQ(dcmpQuistelDecompress(&request), ZPKERR_DECODE);
+        EXPECT_LE(+request.dwInputPosition, +request.dwInputSize);
+    }
+}
+
 TEST(Markers, DecodingRunsFromTheStartBitToTheEndByte)
 {
     const System system;

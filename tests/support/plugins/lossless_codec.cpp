@@ -119,7 +119,7 @@ uint16_t readFrame(Codec& codec, CodecDecodeRequest& request)
                 return pluginRefusal;
         }
     }
-    setPlace(request, start + bits);
+    setPlace(request, start + bits + codec.service->decoderSlip * size_t{8});
     return ZPR_OK;
 }
 
@@ -145,7 +145,7 @@ uint16_t decode(CodecContext* context, CodecFrameRequest* frame)
     if (codec.framesOwed >= 1) {
         codec.framesOwed -= 1;
         std::memcpy(request.pcm, codec.samples, codec.frameSamples * sizeof(int16_t));
-        request.samplesProduced = codec.service->info.samplesPerFrame;
+        request.samplesProduced = codec.service->info.samplesPerFrame + codec.service->extraSamples;
     }
     return ZPR_OK;
 }

@@ -44,6 +44,8 @@ struct ServiceSetup {
     bool decodesNothing = false;     // Decode answers ZPR_OK, and neither reads nor produces anything
     bool identifiesWithNull = false; // GetIdentifyFunction answers ZPR_OK with no function
     uint16_t encoderSlip = 0;        // bytes that a faulty encoder moves its position on after each frame
+    uint16_t decoderSlip = 0;        // likewise for a faulty decoder
+    uint16_t extraSamples = 0;       // that a faulty decoder says it has produced beyond a frame
 };
 
 inline ServiceSetup codecService(uint32_t type, uint32_t classId, uint16_t samplesPerFrame = 180,
