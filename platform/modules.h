@@ -22,7 +22,10 @@ EntryPoint findEntryPoint(Module* module, const char* name);
 // The folder, a separator unless the folder ends in one, and the name.
 std::string joinPath(std::string_view folder, std::string_view name);
 
-// The names in a folder that end in an extension such as ".sdx", in either case; nothing if it cannot be listed.
+// Whether the name ends in the extension, such as ".sdx", in either case.
+bool hasExtension(std::string_view name, std::string_view extension);
+
+// The names in a folder that end in the extension; nothing if it cannot be listed.
 std::optional<std::vector<std::string>> listFolder(const char* folder, std::string_view extension);
 
 // Where plug-ins are looked for after the host's own folder.

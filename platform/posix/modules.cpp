@@ -18,7 +18,6 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,12 +37,6 @@ struct OwnPath {
     }
 };
 const OwnPath ownPath;
-
-bool hasExtension(std::string_view name, std::string_view extension)
-{
-    return name.size() >= extension.size() &&
-           strncasecmp(name.data() + name.size() - extension.size(), extension.data(), extension.size()) == 0;
-}
 
 bool isFolder(const std::string& path)
 {

@@ -40,10 +40,12 @@ std::optional<std::vector<std::string>> listFolder(const char* folder, std::stri
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional{names} : std::nullopt;
 
+    // The pattern matches the short name as well, so "vocoder.sdx~" comes as VOCODE~1.SDX; the long name decides.
     const ScopeGuard closeSearch([search] { FindClose(search); });
-    do
-        names.emplace_back(match.cFileName);
-    while (FindNextFileA(search, &match) != FALSE);
+    do {
+        if (hasExtension(match.cFileName, extension))
+            names.emplace_back(match.cFileName);
+    } while (FindNextFileA(search, &match) != FALSE);
     return names;
 }
 

@@ -99,6 +99,25 @@ TEST(Registry, SkipsAPartlyCopiedPluginAndGoesOn)
     }
 }
 
+// A safe install copies a plug-in under another name and then renames it; the copy is no plug-in until then, however
+// much of its name the extension begins.
+TEST(Registry, TakesOnlyFilesWhoseNamesEndInThePluginExtension)
+{
+    const test::Bytes vocoder = test::readFile(platform::joinPath(TEST_BIN_DIR, "vocoder.sdx"));
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed);
+        const test::ScratchFolder folder;
+        for (const char* name : {"vocoder.sdx~", "vocoder.sdxnew", "vocoder.sdx_bak", "vocoder.sdx-old"})
+            test::writeFile(folder / name, vocoder);
+        if (installed)
+            test::writeFile(folder / "vocoder.sdx", vocoder);
+        Host host;
+        ASSERT_EQ(host.start(folder.path().c_str()), 0);
+        EXPECT_EQ(enumerate(host, ZPR_SERVICE_ENCODER).size(), installed ? 1U : 0U);
+        EXPECT_EQ(enumerate(host, ZPR_SERVICE_DECODER).size(), installed ? 1U : 0U);
+    }
+}
+
 TEST(Registry, CallsAPluginBuiltWithAnotherDefaultConventionAsItExpects)
 {
     Host host;
