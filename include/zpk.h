@@ -58,7 +58,7 @@ typedef struct ZPK_SYSTEM_ENVIRONMENT {
     uint32_t dwCallerVersion;
     uint32_t dwCallerCompatibility;
     void* lpReserved;
-    const char* lpPathToPluginsFolder; /* scanned before the default folders; may be NULL */
+    const char* lpPathToPluginsFolder; /* scanned before the default folders; may be NULL, not "" (194) */
     uint16_t wOnlyPluginsFolder;       /* nonzero: scan no other */
     uint16_t wScanMode;                /* has no effect; becomes ZPK_SCAN_DEFAULT_FOLDERS when no folder is named */
     uint32_t dwVersion;                /* out, like the rest */

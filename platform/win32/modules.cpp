@@ -35,6 +35,10 @@ std::string joinPath(std::string_view folder, std::string_view name)
 std::optional<std::vector<std::string>> listFolder(const char* folder, std::string_view extension)
 {
     std::vector<std::string> names;
+    if (*folder == '\0') { // the pattern would be \*.sdx, which lists the root of the current drive
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return std::nullopt;
+    }
     WIN32_FIND_DATAA match;
     const HANDLE search = FindFirstFileA(joinPath(folder, "*").append(extension).c_str(), &match);
     if (search == INVALID_HANDLE_VALUE)

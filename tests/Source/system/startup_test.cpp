@@ -64,7 +64,8 @@ TEST_F(Startup, ReportsWhatIsWrongWithTheFolder)
     const struct {
         const char* folder;
         Status result;
-    } cases[] = {{nullptr, 816}, {missing.c_str(), 194}, {test::noQueryPluginFolder, 535}, {empty.path().c_str(), 0}};
+    } cases[] = {
+        {nullptr, 816}, {missing.c_str(), 194}, {"", 194}, {test::noQueryPluginFolder, 535}, {empty.path().c_str(), 0}};
 
     for (const auto& [folder, result] : cases) {
         SCOPED_TRACE(result);
