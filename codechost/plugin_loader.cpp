@@ -23,6 +23,18 @@ Status zprPluginGetProcAddress(platform::Module* module, const char* name, Error
     return ZPR_OK;
 }
 
+// What is not a module at all is skipped. A path that the system cannot take means that the folder's plug-ins cannot be
+// loaded from it, which is not to pass for a folder without any.
+Status loadFailure(uint32_t error)
+{
+    switch (platform::kindOf(error)) {
+    case platform::Failure::NameTooLong:
+        return ZPRERR_FOLDER_LISTING;
+    default:
+        return ZPRERR_MODULE_LOAD;
+    }
+}
+
 void zprPluginFreeLibrary(PluginRecord& plugin)
 {
     if (plugin.module == nullptr)
@@ -113,15 +125,17 @@ Status zprPluginRegister(PluginRecord& plugin)
     return ZPR_OK;
 }
 
+// The path is kept whole, however long, so that only the system decides whether it can open it.
 Status zprPluginRecordCreate(PluginManager& manager, std::string_view path, PluginRecord** out)
 {
-    // A path that was cut short could name some other file.
-    if (path.size() >= PluginRecord::pathSize)
-        return zprErrorSet(ZPRERR_MODULE_LOAD, static_cast<uint32_t>(path.size()), manager.errors);
+    Owned<char[]> text;
+    if (const Status status = allocate(manager.memory, text, path.size() + 1))
+        return status;
     if (const Status status = appendRecord(manager.plugins, out))
         return status;
+    platform::setFieldText(std::span(text.get(), path.size() + 1), path);
     (*out)->owner = &manager;
-    platform::setFieldText((*out)->path, path);
+    (*out)->path = text.release();
     return ZPR_OK;
 }
 
@@ -179,7 +193,7 @@ Status zprPluginLoad(PluginRecord& plugin)
     ErrorRecord* errors = plugin.owner->errors;
     platform::Module* module = platform::loadModule(plugin.path);
     if (module == nullptr)
-        return zprErrorSet(ZPRERR_MODULE_LOAD, platform::lastError(), errors);
+        return zprErrorSet(loadFailure(platform::lastError()), platform::lastError(), errors);
     platform::ScopeGuard freeModule([module] { platform::freeModule(module); });
 
     decltype(&ZuvodaQuery) query = nullptr;
@@ -221,6 +235,7 @@ Status zprPluginOnDestroy(HandleTable* /*table*/, void* /*callbackData*/, void* 
         zprMemFree(plugin.owner->memory, &plugin.services);
     }
     zprPluginUnload(plugin);
+    zprMemFree(plugin.owner->memory, &plugin.path);
     plugin.magic = 0;
     return ZPR_OK;
 }

@@ -17,7 +17,6 @@ struct ServiceRecord {
 
 struct PluginRecord {
     static constexpr uint32_t liveMagic = 0xDEFFC0DE;
-    static constexpr size_t pathSize = 520;
 
     uint32_t magic = liveMagic;
     uint32_t slot;
@@ -28,7 +27,7 @@ struct PluginRecord {
     ServiceList descriptors;
     uint16_t serviceCount;
     ServiceRecord* services;
-    char path[pathSize];
+    char* path; // the folder, a separator and the file's name, as long as they are
 };
 
 // Adds the plug-ins of the host's folder and of the default folders to the manager's table.

@@ -120,15 +120,10 @@ ByteReader readAt(int file, uint64_t offset, std::span<uint8_t> buffer)
 // The loader maps each load segment over its whole length, whatever the size of the file, and a page that lies beyond
 // the end of the file faults (SIGBUS) as soon as the loader touches it. A file cut short, say by an unfinished copy,
 // would take the process down; so it is refused unless its header, both its tables and every load segment are in it.
-// Only a regular file can hold one. Opening a FIFO waits for a writer, so nothing is opened in a way that waits.
-bool holdsWholeElfImage(const char* path)
+// Only a regular file can hold one.
+bool isWholeElfImage(int file, const struct stat& status)
 {
-    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0)
-        return false;
-    const ScopeGuard closeFile([file] { close(file); });
-    struct stat status {};
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode))
         return false;
     const auto fileSize = static_cast<uint64_t>(status.st_size);
 
@@ -149,11 +144,31 @@ bool holdsWholeElfImage(const char* path)
     return true;
 }
 
+// Opening a FIFO waits for a writer, so nothing is opened in a way that waits. A file that cannot be opened or
+// examined keeps the system's reason in errno; one that holds no whole image says ENOEXEC.
+bool holdsWholeElfImage(const char* path)
+{
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return false;
+    const ScopeGuard closeFile([file] { close(file); });
+    struct stat status {};
+    if (fstat(file, &status) != 0)
+        return false;
+    if (!isWholeElfImage(file, status)) {
+        errno = ENOEXEC;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Module* loadModule(const char* path)
 {
-    void* module = holdsWholeElfImage(path) ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!holdsWholeElfImage(path))
+        return nullptr;
+    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
         errno = ENOEXEC; // the loader explains itself in words only
     return static_cast<Module*>(module);

@@ -10,4 +10,19 @@ uint32_t lastError()
     return GetLastError();
 }
 
+Failure kindOf(uint32_t error)
+{
+    switch (error) {
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return Failure::OutOfMemory;
+    case ERROR_ACCESS_DENIED:
+        return Failure::AccessDenied;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return Failure::NameTooLong;
+    default:
+        return Failure::Other;
+    }
+}
+
 } // namespace platform
