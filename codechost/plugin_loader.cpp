@@ -139,11 +139,12 @@ Status zprPluginRecordCreate(PluginManager& manager, std::string_view path, Plug
     return ZPR_OK;
 }
 
-Status zprPluginScanFolder(PluginManager& manager, const char* folder)
+// A default folder that cannot be read is passed over, as one that is not there; the host's own folder must be read.
+Status zprPluginScanFolder(PluginManager& manager, const char* folder, bool hostsFolder)
 {
     const auto names = platform::listFolder(folder, pluginExtension);
     if (!names)
-        return zprErrorSet(ZPRERR_FOLDER_LISTING, platform::lastError(), manager.errors);
+        return hostsFolder ? zprErrorSet(ZPRERR_FOLDER_LISTING, platform::lastError(), manager.errors) : Status{ZPR_OK};
 
     for (const std::string& name : *names) {
         PluginRecord* plugin = nullptr;
@@ -164,7 +165,7 @@ Status scanDefaultFolders(PluginManager& manager)
             return zprErrorSet(ZPRERR_FOLDER_QUERY, platform::lastError(), manager.errors);
         if (folder->empty())
             continue;
-        if (const Status status = zprPluginScanFolder(manager, folder->c_str()))
+        if (const Status status = zprPluginScanFolder(manager, folder->c_str(), false))
             return status;
     }
     return ZPR_OK;
@@ -176,7 +177,7 @@ Status zprPluginScanFolders(PluginManager& manager, const char* folder, bool onl
 {
     try {
         if (folder != nullptr) {
-            const Status status = zprPluginScanFolder(manager, folder);
+            const Status status = zprPluginScanFolder(manager, folder, true);
             if (status != ZPR_OK || onlyThisFolder)
                 return status;
         }
