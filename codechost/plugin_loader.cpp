@@ -23,16 +23,22 @@ Status zprPluginGetProcAddress(platform::Module* module, const char* name, Error
     return ZPR_OK;
 }
 
-// What is not a module at all is skipped. A path that the system cannot take means that the folder's plug-ins cannot be
-// loaded from it, which is not to pass for a folder without any.
+// What is not a module at all is skipped. A failure of the machine must not pass for that: a plug-in that is there
+// but may not be read, or a path that the system cannot take, would leave the host without plug-ins that it has, and
+// knowing nothing of it.
 Status loadFailure(uint32_t error)
 {
     switch (platform::kindOf(error)) {
+    case platform::Failure::OutOfMemory:
+        return ZPRERR_ALLOC;
+    case platform::Failure::AccessDenied:
+        return ZPRERR_UNREADABLE_PLUGIN;
     case platform::Failure::NameTooLong:
         return ZPRERR_FOLDER_LISTING;
-    default:
-        return ZPRERR_MODULE_LOAD;
+    case platform::Failure::Other:
+        break;
     }
+    return ZPRERR_MODULE_LOAD;
 }
 
 void zprPluginFreeLibrary(PluginRecord& plugin)
@@ -143,8 +149,12 @@ Status zprPluginRecordCreate(PluginManager& manager, std::string_view path, Plug
 Status zprPluginScanFolder(PluginManager& manager, const char* folder, bool hostsFolder)
 {
     const auto names = platform::listFolder(folder, pluginExtension);
-    if (!names)
-        return hostsFolder ? zprErrorSet(ZPRERR_FOLDER_LISTING, platform::lastError(), manager.errors) : Status{ZPR_OK};
+    if (!names) {
+        const uint32_t error = platform::lastError();
+        if (platform::kindOf(error) == platform::Failure::OutOfMemory)
+            return zprErrorSet(ZPRERR_ALLOC, error, manager.errors);
+        return hostsFolder ? zprErrorSet(ZPRERR_FOLDER_LISTING, error, manager.errors) : Status{ZPR_OK};
+    }
 
     for (const std::string& name : *names) {
         PluginRecord* plugin = nullptr;
@@ -193,8 +203,10 @@ Status zprPluginLoad(PluginRecord& plugin)
         return ZPR_OK;
     ErrorRecord* errors = plugin.owner->errors;
     platform::Module* module = platform::loadModule(plugin.path);
-    if (module == nullptr)
-        return zprErrorSet(loadFailure(platform::lastError()), platform::lastError(), errors);
+    if (module == nullptr) {
+        const uint32_t error = platform::lastError();
+        return zprErrorSet(loadFailure(error), error, errors);
+    }
     platform::ScopeGuard freeModule([module] { platform::freeModule(module); });
 
     decltype(&ZuvodaQuery) query = nullptr;

@@ -38,8 +38,9 @@ struct ServiceRef {
     PluginRecord* plugin;
 };
 
-// Scans `folder`, if it is not null, and then the default folders unless told to stop there. A file that does not load
-// is skipped; one that loads and then misbehaves fails the whole scan.
+// Scans `folder`, if it is not null, and then the default folders unless told to stop there. A file that is no module
+// is skipped, and so is a default folder that cannot be read. The whole scan fails on a file that loads and then
+// misbehaves, on a plug-in file that may not be read, and on a path that the system cannot take.
 Status zprPluginManagerCreate(MemManager* memory, TableManager* tables, ErrorRecord* errors, const char* folder,
                               bool onlyThisFolder, PluginManager** out);
 

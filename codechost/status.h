@@ -53,7 +53,7 @@ constexpr Status ZPRERR_SEM_WAIT = 9402;
 constexpr Status ZPRERR_SEM_RELEASE = 9403;
 constexpr Status ZPRERR_FOLDER_LISTING = 9619; // a folder that cannot be listed, or whose files cannot be named
 constexpr Status ZPRERR_FOLDER_QUERY = 9620;
-constexpr Status ZPRERR_NO_PLUGINS = 9621; // start-up knows it, but a system without plug-ins is not refused
+constexpr Status ZPRERR_UNREADABLE_PLUGIN = 9621; // a plug-in file that this process may not read
 constexpr Status ZPRERR_NO_ENTRY_POINT = 9623;
 constexpr Status ZPRERR_MODULE_LOAD = 9627;
 

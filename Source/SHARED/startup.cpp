@@ -54,7 +54,7 @@ Status codeOfRegistryFailure(Status failure)
     case ZPRERR_FOLDER_LISTING:
     case ZPRERR_FOLDER_QUERY:
         return ZPKERR_PLUGIN_FOLDER;
-    case ZPRERR_NO_PLUGINS:
+    case ZPRERR_UNREADABLE_PLUGIN:
         return ZPKERR_BAD_PLUGIN;
     default:
         return ZPKERR_STARTUP;

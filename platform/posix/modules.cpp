@@ -200,10 +200,16 @@ std::optional<std::vector<std::string>> listFolder(const char* folder, std::stri
     const ScopeGuard closeListing([listing] { closedir(listing); });
 
     std::vector<std::string> names;
-    while (const dirent* entry = readdir(listing)) {
+    for (;;) {
+        errno = 0; // the end of the listing leaves it, a failure sets it
+        const dirent* entry = readdir(listing);
+        if (entry == nullptr)
+            break;
         if (hasExtension(entry->d_name, extension))
             names.emplace_back(entry->d_name);
     }
+    if (errno != 0)
+        return std::nullopt;
     std::sort(names.begin(), names.end());
     return names;
 }

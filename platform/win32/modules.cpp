@@ -45,11 +45,14 @@ std::optional<std::vector<std::string>> listFolder(const char* folder, std::stri
         return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional{names} : std::nullopt;
 
     // The pattern matches the short name as well, so "vocoder.sdx~" comes as VOCODE~1.SDX; the long name decides.
+    // A folder is left out here, since loading one fails as a file that may not be read does.
     const ScopeGuard closeSearch([search] { FindClose(search); });
     do {
-        if (hasExtension(match.cFileName, extension))
+        if (hasExtension(match.cFileName, extension) && (match.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             names.emplace_back(match.cFileName);
     } while (FindNextFileA(search, &match) != FALSE);
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        return std::nullopt;
     return names;
 }
 

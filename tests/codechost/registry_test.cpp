@@ -3,6 +3,8 @@
 #include "tests/codechost/host.h"
 #include "tests/support/files.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 namespace zpk {
@@ -25,6 +27,7 @@ TEST(Registry, EnumeratesByTypeAndSkipsWhatItCannotUse)
     TestPlugin last(folder / "d.SDX");
     last.offerOnly({test::vadService(), codecService(ZPR_SERVICE_ENCODER, 9)});
     TestPlugin misnamed(folder / "e.sdx.old");
+    std::filesystem::create_directory(folder / "f.sdx");
     {
         Host host;
         ASSERT_EQ(host.start(platform::joinPath(folder.path(), "").c_str()), 0);

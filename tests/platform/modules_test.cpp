@@ -1,9 +1,11 @@
 // Loading a module on Linux, where the loader itself would fault on a file cut short.
 #include "platform/modules.h"
 #include "tests/support/files.h"
+#include "tests/support/unprivileged.h"
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <future>
 
@@ -55,6 +57,31 @@ TEST(Modules, RefusesWhatIsNotARegularFileWithoutWaitingForIt)
             close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // lets a waiting reader go
         }
         EXPECT_EQ(loading.get(), nullptr);
+    }
+}
+
+// A file that is missing, may not be read or cannot be named is not a file that holds no module, and the reason stays.
+TEST(Modules, KeepsTheSystemsReasonWhyAFileCouldNotBeOpened)
+{
+    const test::ScratchFolder folder;
+    const std::string unreadable = folder / "unreadable.sdx";
+    test::writeFile(unreadable, test::readFile(joinPath(TEST_BIN_DIR, "vocoder.sdx")));
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {folder / "missing.sdx", ENOENT},
+        {unreadable, EACCES},
+        {folder.path() + std::string(PATH_MAX, '/') + "unreadable.sdx", ENAMETOOLONG},
+        {folder.path(), ENOEXEC},
+    };
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(error);
+        EXPECT_TRUE(test::boundByPermissions([&path, error] {
+            errno = 0;
+            return loadModule(path.c_str()) == nullptr && errno == error;
+        }));
     }
 }
 

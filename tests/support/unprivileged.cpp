@@ -1,4 +1,4 @@
-// A child process that gives up the power to read past permissions.
+// Child processes for tests, one of which gives up the power to read past permissions.
 #include "tests/support/unprivileged.h"
 
 #include <linux/capability.h>
@@ -25,13 +25,18 @@ bool dropPermissionOverride()
 
 } // namespace
 
-bool boundByPermissions(const std::function<bool()>& check)
+bool inChildProcess(const std::function<bool()>& check)
 {
     const pid_t child = fork();
     if (child == 0)
-        _exit(dropPermissionOverride() && check() ? 0 : 1);
+        _exit(check() ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool boundByPermissions(const std::function<bool()>& check)
+{
+    return inChildProcess([&check] { return dropPermissionOverride() && check(); });
 }
 
 } // namespace test

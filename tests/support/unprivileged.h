@@ -1,12 +1,15 @@
-// For tests of what a process may not read. Linux only.
+// Child processes for tests of what the machine refuses. Linux only.
 #pragma once
 
 #include <functional>
 
 namespace test {
 
+// Runs the check in a child process, whose limits it may change. True if the check returned true there.
+bool inChildProcess(const std::function<bool()>& check);
+
 // Runs the check in a child process that the permissions of files and folders bind, even where this one runs as
-// root, which reads whatever they say. True if the check returned true there.
+// root, which reads whatever they say.
 bool boundByPermissions(const std::function<bool()>& check);
 
 } // namespace test
