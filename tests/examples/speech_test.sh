@@ -63,7 +63,7 @@ causes() {
     # The header of 8-bit samples is read as a chunk id, which is shown in hexadecimals only.
     sox spoken.wav -b 8 eight.wav
     fails 1 '^eight.wav: it holds plain samples, not compressed speech' "${convert[@]}" decompress eight.wav never.wav
-    grep -q 'was found: 0x[0-9A-F]\{8\}\.$' error.log
+    tr -d '\r' <error.log | grep -q 'was found: 0x[0-9A-F]\{8\}\.$'
     if LC_ALL=C grep -q '[^[:print:][:space:]]' error.log; then false; fi
     head -c 80 plain.wav >cut.wav # the header and less than a frame
     fails 1 '^cut.wav: it ends before its header says, and holds no whole frame' \
