@@ -9,7 +9,7 @@ namespace {
 // One row to a line, so that a text can be searched for.
 // clang-format off
 constexpr ErrorRow rows[] = {
-    {ZPKERR_INCOMPLETE, ZPK_CATEGORY_SPECIFIC, "The request ended before it was complete.\nPlayback was stopped before it began, a cue point of the input file has the label of another, or there was not enough memory to convert the sampling rate.\n", "The operation could not be completed."},
+    {ZPKERR_INCOMPLETE, ZPK_CATEGORY_SPECIFIC, "The request ended before it was complete.\nPlayback was stopped before it began, the labels of the input file do not match its cue points, or there was not enough memory to convert the sampling rate.\n", "The operation could not be completed."},
     {ZPKERR_OUTPUT_RATE, ZPK_CATEGORY_SPECIFIC, "The lpSondrelData->dwOutputSamplingRate value (%ld) cannot be made from the sampling rate of the codec.\nSet it to 0 for the codec's own rate, or to a rate that the ZPK converts to, and try again.\n", "The speech cannot be converted to the sampling rate that was asked for."},
     {ZPKERR_PLAYBACK, ZPK_CATEGORY_SOUND_HARDWARE, "An error (%ld) occurred during playback."},
     {ZPKERR_RECORDING, ZPK_CATEGORY_SOUND_HARDWARE, "An error (%ld) occurred during recording."},
