@@ -292,8 +292,8 @@ struct SONDREL_DATA {
     uint16_t wOutputChannels; /* must be the codec's */
 
     /* Decompression only; they are read again before each frame. Their limits are checked only if dwInputType names
-     * compressed speech: with an input that is recognised, a value out of range is not refused and has no effect, so
-     * the speech plays at normal speed or pitch. */
+     * compressed speech: with an input that is recognised by its first bytes, a value out of range is not refused and
+     * has no effect, so the speech plays at normal speed or pitch. */
     uint16_t wPitchMode;       /* which of the next two applies: ZPK_PITCH_RELATIVE or ZPK_PITCH_ABSOLUTE */
     float fRelativePitch;      /* semitones; the fraction is dropped */
     float fAbsolutePitch;      /* hertz */
