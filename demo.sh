@@ -2,10 +2,11 @@
 # Runs the whole system on a piece of speech, after installing the Debian packages that are missing.
 #
 #   ./demo.sh [SPEECH]   a mono WAV or AIFF file; without one, espeak-ng speaks
+#   JOBS=N ./demo.sh     build with N jobs at a time, not one for each core
 set -euo pipefail
 
 if (($# > 1)) || [[ ${1:-} == -* ]]; then
-    sed -n '2,4s/^# \?//p' "$0"
+    sed -n '2,5s/^# \?//p' "$0"
     [[ $1 == --help ]] && exit 0 || exit 2
 fi
 speech=${1:+$(realpath -m -- "$1")}
@@ -61,7 +62,7 @@ send_through_the_world() {
 install_packages "${BUILD_PACKAGES[@]}" espeak-ng
 echo "Building..."
 quietly cmake --preset native -B "$build" -DNETSPEECH_TESTS=OFF
-quietly cmake --build "$build"
+quietly cmake --build "$build" ${JOBS:+--parallel "$JOBS"}
 
 # The speech is fetched first, since it may be one of the last run's results.
 rm -f "$build/speech.tmp"

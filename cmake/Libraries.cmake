@@ -18,7 +18,7 @@ target_include_directories(internal_headers INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(internal_headers INTERFACE public_headers)
 
 # How the C++ of a plug-in is compiled. A plug-in reports failures by status, and the runtime's exception support would
-# stay behind in the host each time that the DLL is unloaded (cmake/plugin_allocation.cpp).
+# stay behind in the host each time that the DLL is unloaded (platform/win32/plugin_allocation.cpp).
 set(PLUGIN_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
 
 # How a Windows library is linked. Each DLL carries its own copy of the runtime, which a host may load and unload any
@@ -150,7 +150,7 @@ function(add_delivered_library name)
     if(WIN32)
         set_target_properties(${name} PROPERTIES PREFIX "")
         target_link_options(${name} PRIVATE ${LIBRARY_LINK_OPTIONS})
-        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/runtime_release.cpp)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/runtime_release.cpp)
     endif()
     target_compile_definitions(${name} INTERFACE ${arg_HOST_DEFINITION})
     install_library(${name} "${arg_FOLDER}" "${arg_HOST_DEFINITION}")
@@ -159,7 +159,7 @@ endfunction()
 # add_plugin(<name> SOURCES ... [LIBRARIES ...] [DIRECTORY <folder>] [EXPORTS <list>])
 # <name>.sdx, in bin/ and installed, unless another folder is given. A static library that holds a plug-in's C++ must be
 # compiled with PLUGIN_COMPILE_OPTIONS as well, and the plug-in's own SOURCES must name a C++ file for it to take the
-# allocation functions of cmake/plugin_allocation.cpp.
+# allocation functions of platform/win32/plugin_allocation.cpp.
 function(add_plugin name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;EXPORTS" "SOURCES;LIBRARIES")
     if(NOT arg_EXPORTS)
@@ -171,7 +171,7 @@ function(add_plugin name)
         target_link_options(${name} PRIVATE ${LIBRARY_LINK_OPTIONS})
     endif()
     if(WIN32 AND arg_SOURCES MATCHES "\\.cpp(;|$)")
-        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/plugin_allocation.cpp)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/plugin_allocation.cpp)
     endif()
     target_link_libraries(${name} PRIVATE public_headers ${arg_LIBRARIES})
     export_only(${name} ${arg_EXPORTS})

@@ -312,6 +312,38 @@ static void nameTheCause(const Toolkit* toolkit, const Job* job, uint16_t code, 
         fprintf(stderr, "%s: it holds plain samples, not compressed speech.\n", path);
 }
 
+static long fileSize(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    long size = -1;
+    if (file != NULL && fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    if (file != NULL)
+        fclose(file);
+    return size;
+}
+
+/* The toolkit decodes the frames of a file that ends before its header says, and succeeds. If not one frame is left,
+ * that is no success here: says so and deletes the empty output. */
+static int decodedNothingOfACutFile(const Toolkit* toolkit, const Job* job)
+{
+    const char* input = job->request.lpInputLocation;
+    const char* output = job->request.lpOutputLocation;
+    ZPK_INPUT_INFO info;
+    uint32_t type = ZELTYPE_LOCATION_FILE | ZELTYPE_FORMAT_WAVE;
+    uint32_t ignored = 0;
+    if (job->compress || job->raw || describeInput(toolkit, output, &type, &info, &ignored) != ZPK_OK ||
+        info.dwDataBytes != 0)
+        return 0;
+    type = ZELTYPE_LOCATION_FILE;
+    if (describeInput(toolkit, input, &type, &info, &ignored) != ZPK_OK ||
+        fileSize(input) >= (long)info.dwHeaderBytes + (long)info.dwDataBytes)
+        return 0;
+    fprintf(stderr, "%s: it ends before its header says, and holds no whole frame.\n", input);
+    remove(output);
+    return 1;
+}
+
 /* Runs the job; the result is the program's exit status. */
 static int convert(const Toolkit* toolkit, Job* job)
 {
@@ -349,7 +381,7 @@ static int convert(const Toolkit* toolkit, Job* job)
     if (job->percentShown > 0)
         fputs(code == ZPK_OK ? "\r100%\n" : "\n", stderr);
     if (succeeded(failedFile(request, code), code, request->dwSecondaryReturnCode))
-        return EXIT_SUCCESS;
+        return decodedNothingOfACutFile(toolkit, job) ? EXIT_FAILURE : EXIT_SUCCESS;
     nameTheCause(toolkit, job, code, request->dwSecondaryReturnCode);
     return EXIT_FAILURE;
 }

@@ -8,6 +8,7 @@
 #include <float.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,6 +21,24 @@ typedef struct Toolkit {
     uint16_t classCount;
 } Toolkit;
 
+/* A text that names a chunk id gives it in hexadecimals and then as its four bytes, "0x52494646 [RIFF]". Bytes that
+ * are not text, as when samples were taken for a header, are left to the hexadecimals. */
+static inline void dropUnreadableChunkIds(char* text)
+{
+    for (char* id = strstr(text, " ["); id != NULL; id = strstr(id + 1, " [")) {
+        const int named = id - text >= 10 && id[-10] == '0' && id[-9] == 'x';
+        int readable = 1;
+        for (int i = 2; i < 6; ++i)
+            readable = readable && isprint((unsigned char)id[i]) && id[i] != ']';
+        readable = readable && id[6] == ']';
+        if (named && !readable) {
+            char* end = strchr(id, ']');
+            if (end != NULL)
+                memmove(id, end + 1, strlen(end + 1) + 1);
+        }
+    }
+}
+
 /* Says whether a call succeeded. If not, prints the library's own texts: for the user, then for the developer. */
 static inline int succeeded(const char* subject, uint16_t code, uint32_t secondary)
 {
@@ -28,8 +47,10 @@ static inline int succeeded(const char* subject, uint16_t code, uint32_t seconda
         return 1;
     if (qsUserStringFromError(code, secondary, text) > 0)
         fprintf(stderr, "%s: %s\n", subject, text);
-    if (qsGetStringFromError(code, secondary, text) > 0)
+    if (qsGetStringFromError(code, secondary, text) > 0) {
+        dropUnreadableChunkIds(text);
         fprintf(stderr, "  %s\n", text);
+    }
     return 0;
 }
 

@@ -150,7 +150,9 @@ uint16_t ZPK_CALL GetCodecClassIDFromCodec4CC(ZPK_SYSTEM_HANDLE hSystem, uint32_
 #define ZELTYPE_LOCATION_STREAM 0x1100u  /* raw coded frames in buffers; a header in the first names the class */
 #define ZELTYPE_LOCATION_MASK 0xFF00u
 
-/* An input file or buffer without a format is recognised by its first bytes, and its type word is then completed. */
+/* An input file or buffer without a format is recognised by its first bytes, and its type word is then completed. That
+ * takes the PCM qualifier, as in ZELTYPE_LOCATION_BUFFER alone: one that names compressed speech, such as
+ * ZELTYPE_LOCATION_BUFFER | ZELTYPE_QUALIFIER_ZEL, must name its format too, or gives ZPKERR_INPUT_TYPE. */
 #define ZELTYPE_FORMAT_WAVE 0x10000u
 #define ZELTYPE_FORMAT_RAW 0x20000u  /* no header; PCM is little-endian, and unsigned if it has 8 bits */
 #define ZELTYPE_FORMAT_AIFF 0x30000u /* PCM only; written as AIFF-C */
@@ -291,7 +293,9 @@ struct SONDREL_DATA {
     uint16_t wOutputBytesPerSample;
     uint16_t wOutputChannels; /* must be the codec's */
 
-    /* Decompression only; they are read again before each frame. */
+    /* Decompression only; they are read again before each frame. Their limits are checked only if dwInputType names
+     * compressed speech: with an input that is recognised by its first bytes, a value out of range is not refused and
+     * has no effect, so the speech plays at normal speed or pitch. */
     uint16_t wPitchMode;       /* which of the next two applies: ZPK_PITCH_RELATIVE or ZPK_PITCH_ABSOLUTE */
     float fRelativePitch;      /* semitones; the fraction is dropped */
     float fAbsolutePitch;      /* hertz */
@@ -320,7 +324,10 @@ uint16_t ZPK_CALL cmpQuistelCompress(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpQuistelDecompress(SONDREL_DATA* lpSondrelData);
 
 /* A request in pieces. Init reads and writes the headers. If it leaves hZelInstance set, as it may after a failure too,
- * Free must follow. */
+ * Free must follow. A compression from a file also primes the codec in Init, and the first coded frame must fit in the
+ * first output buffer after the header: with the delivered vocoder 81 bytes for WAV (a 74-byte header and a frame of
+ * 54 bits), 7 for raw frames. With less, Init gives ZPKERR_OUTPUT_FULL, or ZPKERR_OUTPUT_TOO_SMALL if not even the
+ * header fits. */
 uint16_t ZPK_CALL cmpZelInit(SONDREL_DATA* lpSondrelData);
 uint16_t ZPK_CALL dcmpZelInit(SONDREL_DATA* lpSondrelData);
 

@@ -155,7 +155,8 @@
 #define ZPKERR_ALLOC_LIST_ARRAY ((uint16_t)438)
 
 /* Codecs and their services. The secondary code is usually the service's own. */
-#define ZPKERR_RESAMPLER ((uint16_t)180)
+#define ZPKERR_OUTPUT_RATE ((uint16_t)6) /* no conversion to dwOutputSamplingRate; secondary: that rate */
+#define ZPKERR_RESAMPLER ((uint16_t)180) /* no conversion from the input's rate; secondary: the converter's code */
 #define ZPKERR_CODEC_INIT ((uint16_t)501)
 #define ZPKERR_ENCODE ((uint16_t)502)
 #define ZPKERR_DECODE ((uint16_t)504)

@@ -79,7 +79,7 @@ Status setUpConversion(ZelInstance& instance)
                                          .outputBlock = outputBlock,
                                          .channels = info.channels};
         if (const int32_t result = resamplerCreate(instance.converter, settings))
-            return static_cast<Status>(result);
+            return errRaiseForInstance(static_cast<Status>(result), rate, &instance);
         instance.converterBlock = info.samplesPerFrame;
     }
     return pipelineAllocateBuffers(instance, instance.converterBlock * info.channels, outputBlock * info.channels);

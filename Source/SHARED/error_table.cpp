@@ -9,8 +9,12 @@ namespace {
 // One row to a line, so that a text can be searched for.
 // clang-format off
 constexpr ErrorRow rows[] = {
+    {ZPKERR_INCOMPLETE, ZPK_CATEGORY_SPECIFIC, "The request ended before it was complete.\nPlayback was stopped before it began, the labels of the input file do not match its cue points, or there was not enough memory to convert the sampling rate.\n", "The operation could not be completed."},
+    {ZPKERR_OUTPUT_RATE, ZPK_CATEGORY_SPECIFIC, "The lpSondrelData->dwOutputSamplingRate value (%ld) cannot be made from the sampling rate of the codec.\nSet it to 0 for the codec's own rate, or to a rate that the ZPK converts to, and try again.\n", "The speech cannot be converted to the sampling rate that was asked for."},
     {ZPKERR_PLAYBACK, ZPK_CATEGORY_SOUND_HARDWARE, "An error (%ld) occurred during playback."},
     {ZPKERR_RECORDING, ZPK_CATEGORY_SOUND_HARDWARE, "An error (%ld) occurred during recording."},
+    {ZPKERR_STOPPED, ZPK_CATEGORY_SPECIFIC, "The request was stopped: a stream function refused a message, or zpkSoundStop was called.\n", "The operation was stopped."},
+    {ZPKERR_PAUSED, ZPK_CATEGORY_SPECIFIC, "The input stream function paused the request by answering ZPKERR_PAUSED.\nThis is not an error.\n", "The operation was paused."},
     {ZPKERR_NOT_COMPRESSED, ZPK_CATEGORY_SPECIFIC, "The input file should contain Zel data.  The file specified contains waveform data.\nVerify that the input file is a Zel file and try again.\n", "A .ZEL file was expected, but a .WAV file was specified.  Please try a different file."},
     {ZPKERR_NULL_BLOCK, ZPK_CATEGORY_INVALID_CALL, "The lpSondrelData structure parameter that was passed in is NULL.\nCheck the calling parameters to verify that an appropriate value is passed in.\n"},
     {ZPKERR_BLOCK_SIZE, ZPK_CATEGORY_INVALID_CALL, "The lpSondrelData->wSizeOfSondrelData field is filled with an improper size - sizeof(SONDREL_DATA) should be %ld bytes.\nVerify that a beta version of the ZPK DLL isn't being used and recompile your application with the new zpk.h file.\n"},
@@ -47,9 +51,10 @@ constexpr ErrorRow rows[] = {
     {ZPKERR_NO_CLASS, ZPK_CATEGORY_INVALID_CALL, "The lpSondrelData->dwCodecClassID field did not specify the identifier of the codec class to be used for your request.\nWhen compressing data (or decompressing raw format data), you must specify this value.\n"},
     {ZPKERR_CODEC_NOT_COMPATIBLE, ZPK_CATEGORY_INVALID_CALL, "The ZPK compatibility interface you are using does not support the codec that was specified.\n"},
     {ZPKERR_OUTPUT_LOCATION, ZPK_CATEGORY_INVALID_CALL, "The lpSondrelData->lpOutputLocation field for your request was NULL or pointed to inaccessible storage.\n"},
-    {ZPKERR_OUTPUT_TOO_SMALL, ZPK_CATEGORY_INVALID_CALL, "The output buffer provided with your request was too small.\nThe output buffer must be at least large enough to contain a compressed Zel header record (currently defined as 33 bytes).\n"},
+    {ZPKERR_OUTPUT_TOO_SMALL, ZPK_CATEGORY_INVALID_CALL, "The output buffer provided with your request was too small.\nIt must have room for the header that the request writes there: 33 bytes for the 24-byte header of a stream, or the whole WAV or AIFF header.  Comfort noise needs room for one decoded frame.\n"},
     {ZPKERR_RAW_NEEDS_CLASS, ZPK_CATEGORY_INVALID_CALL, "The lpSondrelData->dwCodecClassID field did not specify the identifier of the codec class to be used for your request.\nWhen compressing data (or decompressing raw format data), you must specify this value.\n"},
     {ZPKERR_NULL_INPUT_INFO, ZPK_CATEGORY_INVALID_CALL, "The lpInputInfo parameter in your call to the zpkUtilityGetInputInfo function was NULL or pointed to inaccessible storage.\n"},
+    {ZPKERR_RESAMPLER, ZPK_CATEGORY_SPECIFIC, "The sampling rate of the input cannot be converted to the sampling rate of the codec (the converter's code is %ld).\nConvert the input to the codec's rate, or to a rate that the ZPK converts from, and try again.\n", "The sampling rate of this sound is not supported."},
     {ZPKERR_BAD_SYSTEM, ZPK_CATEGORY_INVALID_CALL, "The ZPK_SYSTEM_HANDLE handle for your request was invalid.\n"},
     {ZPKERR_NULL_SYSTEM, ZPK_CATEGORY_INVALID_CALL, "You attempted to call a ZPK function that required a handle of type ZPK_SYSTEM_HANDLE, but the handle you specified was NULL.\n"},
     {ZPKERR_NULL_ENVIRONMENT, ZPK_CATEGORY_INVALID_CALL, "You attempted to call a ZPK function that required a pointer to a ZPK_ENVIRONMENT record, but the pointer you specified was NULL.\n"},

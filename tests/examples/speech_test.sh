@@ -60,6 +60,14 @@ files() {
 # Where the toolkit's texts are written for the program's author, the tool adds a line that names the cause.
 causes() {
     fails 1 '^spoken.wav: it holds plain samples, not compressed speech' "${convert[@]}" decompress spoken.wav never.wav
+    # The header of 8-bit samples is read as a chunk id, which is shown in hexadecimals only.
+    sox spoken.wav -b 8 eight.wav
+    fails 1 '^eight.wav: it holds plain samples, not compressed speech' "${convert[@]}" decompress eight.wav never.wav
+    tr -d '\r' <error.log | grep -q 'was found: 0x[0-9A-F]\{8\}\.$'
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' error.log; then false; fi
+    head -c 80 plain.wav >cut.wav # the header and less than a frame
+    fails 1 '^cut.wav: it ends before its header says, and holds no whole frame' \
+        "${convert[@]}" decompress --quiet cut.wav never.wav
     sox spoken.wav short.wav trim 0 100s # less than the codec takes before its first frame
     fails 1 '^short.wav: it is too short: the codec needs [0-9]* bytes' "${convert[@]}" compress short.wav never.wav
     # A toolkit with no plug-ins beside it finds none. It is found first, beside the program or before its run path.

@@ -35,6 +35,13 @@ fails_saying() {
     if "${@:2}" >said.log; then false; fi
     grep "$1" said.log
 }
+# Without its input, the README's compression says which file it cannot open, with the toolkit's text for the error.
+without_the_speech() {
+    mv speech.wav spoken.wav
+    fails_saying '^speech.wav cannot be opened' "$@"
+    grep 'because error [1-9]' said.log
+    mv spoken.wav speech.wav
+}
 shorten_the_speech() {
     sox speech.wav short.wav trim 0 100s # less than the codec takes before its first frame
     mv short.wav speech.wav
@@ -51,6 +58,7 @@ if [[ -n $toolchain ]]; then
     "$launcher" prefix/bin/speech.exe prefix/bin
     [[ -s higher.wav ]]
     fails_saying 'No codec plug-in was found' "$launcher" prefix/bin/speech.exe
+    without_the_speech "$launcher" prefix/bin/speech.exe prefix/bin
     fails_saying 'The folder nowhere does not exist' "$launcher" prefix/bin/speech.exe nowhere
     fails_saying 'The folder nowhere does not exist' "$launcher" prefix/bin/effects.exe nowhere
     "$launcher" prefix/bin/effects.exe prefix/bin | grep 'Echo 5'
@@ -74,6 +82,13 @@ link speech speech.c zpk32161
 link effects effects.c zpk32161
 ./speech
 [[ -s higher.wav ]]
+without_the_speech ./speech
+# The README's own line, for an install in a home folder whose path has a blank.
+home="$folder/home folder"
+mkdir "$home"
+ln -s "$folder/prefix" "$home/.local"
+HOME=$home bash -euc "$(grep 'cc speech.c' "$top/README.md")"
+./a.out
 ./effects | grep 'Echo 5'
 fails_saying 'The folder nowhere does not exist' ./speech nowhere
 fails_saying 'The folder nowhere does not exist' ./effects nowhere

@@ -2,6 +2,8 @@
 #include "Source/SHARED/error_texts.h"
 #include "tests/Source/system/system_test.h"
 
+#include <set>
+
 namespace zpk {
 namespace {
 
@@ -37,6 +39,7 @@ TEST(ErrorTexts, FillInTheDevelopersDetail)
         {122, 1, "larger than 70.000000.\n"},
         {123, 1, "than 24.000000.\n"},
         {124, 1, "than -24.000000.\n"},
+        {177, 9, "room for the header that the request writes there: 33 bytes for the 24-byte header of a stream"},
         {4001, 0x12, "[UNKNOWN] (4001)\nThe Secondary return code is 0x00000012.\n[BLANK]\n"},
     };
     for (const auto& [code, secondary, text] : cases)
@@ -95,7 +98,23 @@ TEST(ErrorTexts, AreWholeForEveryRow)
             EXPECT_EQ(text.find('%'), std::string::npos) << code;
         }
     }
-    EXPECT_EQ(rows, 228);
+    EXPECT_EQ(rows, 233);
+}
+
+// What a host may receive has texts of its own. The frame loop's first two signals come only as secondary codes, 2
+// and 3 are never raised, and the rest are raised without a row, to be shown as unknown codes.
+TEST(ErrorTexts, ExistForEveryCodeThatTheHeaderNames)
+{
+    constexpr uint16_t named[] = {ZPK_NAMED_CODES};
+    const std::set<uint16_t> unknown = {ZPKERR_NEED_INPUT,       ZPKERR_NEED_OUTPUT,      ZPKERR_NO_INPUT_MODULE,
+                                        ZPKERR_NO_OUTPUT_MODULE, ZPKERR_WRITE_HEADER,     ZPKERR_REWRITE_HEADER,
+                                        ZPKERR_BUFFER_TOO_LARGE, ZPKERR_NOT_PLAYBACK,     ZPKERR_NO_PLUGIN_FOLDER,
+                                        ZPKERR_NOT_A_FILE,       ZPKERR_FILE_ALREADY_OPEN};
+    ASSERT_GT(std::size(named), 180U);
+    for (const uint16_t code : named) {
+        const bool hasRow = categoryOf(code) != ZPK_CATEGORY_UNKNOWN;
+        EXPECT_NE(hasRow, unknown.contains(code)) << code;
+    }
 }
 
 TEST(ErrorTexts, AreNotWrittenToAnInaccessibleBuffer)
