@@ -39,7 +39,9 @@ TEST(ErrorTexts, FillInTheDevelopersDetail)
         {122, 1, "larger than 70.000000.\n"},
         {123, 1, "than 24.000000.\n"},
         {124, 1, "than -24.000000.\n"},
-        {177, 9, "room for the header that the request writes there: 33 bytes for the 24-byte header of a stream"},
+        {177, 9,
+         "room for the header that the request writes there: 33 bytes for a stream, its 24-byte header and a first "
+         "frame"},
         {4001, 0x12, "[UNKNOWN] (4001)\nThe Secondary return code is 0x00000012.\n[BLANK]\n"},
     };
     for (const auto& [code, secondary, text] : cases)
