@@ -57,7 +57,7 @@ void BadLine::passStream(const OwnedSocket& from, const OwnedSocket& to, Directi
         }
         if (message->type() == kn::MessageType::ResendUdp) {
             if (const auto sequence = kn::net_process_resend_udp_buf(server::bodyOf(*message)))
-                ++other.asked[*sequence];
+                ++(other.units[*sequence] > 0 ? other.asked[*sequence] : other.askedUnused);
         }
         for (auto rest = message->bytes(); !rest.empty();)
             rest = rest.subspan(to.send(rest).value_or(rest.size()));

@@ -39,7 +39,8 @@ public:
         std::atomic<int> passed;
         std::atomic<int> sent;                             // datagrams, lost or not
         std::array<std::atomic<int>, UINT8_MAX + 1> units; // by sequence number
-        std::array<std::atomic<int>, UINT8_MAX + 1> asked; // by sequence number, over TCP
+        std::array<std::atomic<int>, UINT8_MAX + 1> asked; // by sequence number, over TCP, once it was used
+        std::atomic<int> askedUnused;                      // before the sender had used the number
         std::vector<uint8_t> partialMessage;
         std::vector<uint8_t> delayedDatagram;
     };

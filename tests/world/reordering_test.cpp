@@ -59,12 +59,11 @@ protected:
         return std::accumulate(counts.begin(), counts.end(), 0);
     }
 
-    // A number that the client never used may be asked for once, as the server cannot tell where the client began.
     static std::string numbersAskedTooOften(const BadLine::Direction& direction)
     {
         std::string numbers;
         for (size_t sequence = 0; sequence < direction.units.size(); ++sequence) {
-            if (direction.asked[sequence] > std::max(direction.units[sequence].load(), 1))
+            if (direction.asked[sequence] > direction.units[sequence])
                 numbers += ' ' + std::to_string(sequence);
         }
         return numbers;
@@ -84,20 +83,20 @@ TEST_F(Reordering, AsksForEachNumberOnceAndBringsEveryEventOnce)
         round(frame);
     // The mover's frames on a clean line: an update each, and an event in some.
     const int cleanDatagrams = framesWithEvents + framesAfterTheEvents + eventCount;
-    const int upDuring = line.up.sent - upBefore;
-
-    const auto deadline = Clock::now() + 5s;
+    UNTIL(watchers[0]->events.size() >= sent.size() && watchers[1]->events.size() >= sent.size());
+    const auto deadline = Clock::now() + 1s;
     until([&] { return Clock::now() > deadline; }, "late copies");
+    const int upDuring = line.up.sent - upBefore;
     for (const Puppet* watcher : watchers)
         EXPECT_THAT(watcher->events, testing::UnorderedElementsAreArray(sent)); // a copy sent again comes later
     EXPECT_EQ(numbersAskedTooOften(line.up), "");
     EXPECT_EQ(numbersAskedTooOften(line.down), "");
     EXPECT_LE(upDuring, 2 * cleanDatagrams);
     std::cout << "the mover sent " << upDuring << " datagrams where a clean line takes " << cleanDatagrams
-              << ", and was asked for " << total(line.up.asked) << " units; the server sent " << line.down.sent
-              << " datagrams and was asked for " << total(line.down.asked) << "; the watchers got "
-              << watchers[0]->events.size() << " and " << watchers[1]->events.size() << " of " << sent.size()
-              << " events\n";
+              << ", and was asked for " << total(line.up.asked) << " units and " << line.up.askedUnused
+              << " it had not used; the server sent " << line.down.sent << " datagrams and was asked for "
+              << total(line.down.asked) << "; the watchers got " << watchers[0]->events.size() << " and "
+              << watchers[1]->events.size() << " of " << sent.size() << " events\n";
 }
 
 } // namespace
