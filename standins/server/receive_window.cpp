@@ -7,8 +7,12 @@ namespace {
 // Numbers wrap at 256, so half of them count as ahead and half as past.
 constexpr uint8_t reach = 128;
 
-// A gap is given up after this long, or when so many messages wait behind it that the next might be out of reach.
-constexpr Time patience = 40ms;
+// A gap is given up, and its number asked for, after this long, or when so many messages wait behind it that the next
+// might be out of reach. The client sends what is asked for again under a new number, and that copy is as late as the
+// rest of the line, so a gap given up early costs a datagram that may well open the next gap: on a line that reorders
+// by more than the patience, requests then breed requests. Datagrams that overtake each other by less than this are
+// not asked for at all. The client waits as long for the server's datagrams.
+constexpr Time patience = 200ms;
 constexpr size_t longestQueue = reach / 2;
 
 // A client may start at any number, so nothing shows that its very first datagrams were lost. The numbers just before

@@ -11,21 +11,19 @@ using server::OwnedSocket;
 
 namespace {
 
-constexpr uint32_t lostPercent = 20;
-constexpr uint32_t doubledPercent = 5;
-constexpr uint32_t delayedPercent = 5;
+constexpr uint32_t longestWaitMs = 20;
 
 } // namespace
 
-BadLine::BadLine(uint16_t serverPort)
-    : serverPort_(serverPort), thread_([this](const std::stop_token& stop) { run(stop); })
+BadLine::BadLine(uint16_t serverPort, Faults faults)
+    : serverPort_(serverPort), faults_(faults), thread_([this](const std::stop_token& stop) { run(stop); })
 {
 }
 
 void BadLine::run(const std::stop_token& stop)
 {
-    const auto wait = [](server::Watches watches) { return platform::waitForSockets(watches, 20); };
-    while (!wait({listener_.watch()})) {
+    const auto wait = [](server::Watches watches, uint32_t ms) { return platform::waitForSockets(watches, ms); };
+    while (!wait({listener_.watch()}, longestWaitMs)) {
         if (stop.stop_requested())
             return;
     }
@@ -33,10 +31,11 @@ void BadLine::run(const std::stop_token& stop)
     const OwnedSocket client = listener_.accept(peer).value();
     const OwnedSocket toServer = connectToLoopback(serverPort_);
     while (!stop.stop_requested()) {
-        wait({client.watch(), toServer.watch(), udp_.watch()});
+        wait({client.watch(), toServer.watch(), udp_.watch()}, untilNextRelease());
         passStream(client, toServer, up);
         passStream(toServer, client, down);
         passDatagrams();
+        releaseHeldDatagrams();
     }
 }
 
@@ -47,6 +46,7 @@ void BadLine::passStream(const OwnedSocket& from, const OwnedSocket& to, Directi
     std::vector<uint8_t>& bytes = direction.partialMessage;
     bytes.insert(bytes.end(), room.data(), room.data() + from.receive(room).value_or(0));
     platform::ByteReader in(bytes);
+    Direction& other = &direction == &down ? up : down;
     while (auto message = server::takeMessage(in)) {
         if (message->type() == kn::MessageType::UdpPort) {
             if (&direction == &down)
@@ -54,6 +54,10 @@ void BadLine::passStream(const OwnedSocket& from, const OwnedSocket& to, Directi
             else
                 carriesUdp_ = true;
             message = kn::net_construct_udp_port_num(0, &direction == &down ? udp_.local().port : serverUdpPort_);
+        }
+        if (message->type() == kn::MessageType::ResendUdp) {
+            if (const auto sequence = kn::net_process_resend_udp_buf(server::bodyOf(*message)))
+                ++(other.units[*sequence] > 0 ? other.asked[*sequence] : other.askedUnused);
         }
         for (auto rest = message->bytes(); !rest.empty();)
             rest = rest.subspan(to.send(rest).value_or(rest.size()));
@@ -69,21 +73,51 @@ void BadLine::passDatagrams()
         const bool upwards = datagram->sender.port == kn::clientUdpPort;
         Direction& direction = upwards ? up : down;
         const platform::Endpoint to{platform::loopbackAddress, upwards ? serverUdpPort_ : kn::clientUdpPort};
-        if (happens(lostPercent)) {
+        ++direction.sent;
+        countUnits(datagram->bytes, direction);
+        if (happens(faults_.lostPercent)) {
             ++direction.lost;
             continue;
         }
         ++direction.passed;
-        if (direction.delayedDatagram.empty() && happens(delayedPercent)) {
+        if (bad_ && faults_.jitter.count() > 0) {
+            const auto delay = std::chrono::milliseconds(random_() % (faults_.jitter.count() + 1));
+            held_.emplace(Clock::now() + delay, Held{to, {datagram->bytes.begin(), datagram->bytes.end()}});
+            continue;
+        }
+        if (direction.delayedDatagram.empty() && happens(faults_.delayedPercent)) {
             direction.delayedDatagram.assign(datagram->bytes.begin(), datagram->bytes.end());
             continue;
         }
         udp_.sendDatagram(to, datagram->bytes);
         if (!direction.delayedDatagram.empty())
             udp_.sendDatagram(to, std::exchange(direction.delayedDatagram, {}));
-        if (happens(doubledPercent))
+        if (happens(faults_.doubledPercent))
             udp_.sendDatagram(to, datagram->bytes);
     }
+}
+
+void BadLine::countUnits(std::span<const uint8_t> datagram, Direction& direction)
+{
+    platform::ByteReader in(datagram);
+    for (uint8_t sequence = in.u8(); in.ok() && server::takeMessage(in); sequence = in.u8())
+        ++direction.units[sequence];
+}
+
+uint32_t BadLine::untilNextRelease() const
+{
+    if (held_.empty())
+        return longestWaitMs;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(held_.begin()->first - Clock::now());
+    return static_cast<uint32_t>(std::clamp<int64_t>(wait.count(), 0, longestWaitMs));
+}
+
+void BadLine::releaseHeldDatagrams()
+{
+    const auto due = held_.upper_bound(Clock::now());
+    for (auto held = held_.begin(); held != due; ++held)
+        udp_.sendDatagram(held->second.to, held->second.bytes);
+    held_.erase(held_.begin(), due);
 }
 
 } // namespace test

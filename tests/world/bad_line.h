@@ -4,6 +4,8 @@
 #include "standins/server/socket.h"
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -11,7 +13,16 @@ namespace test {
 
 class BadLine {
 public:
-    explicit BadLine(uint16_t serverPort);
+    struct Faults {
+        uint32_t lostPercent = 20;
+        uint32_t doubledPercent = 5;
+        uint32_t delayedPercent = 5; // held back until the next datagram has passed
+        // Every datagram is held back by up to this long, evenly spread, so that datagrams overtake each other.
+        std::chrono::milliseconds jitter{};
+    };
+
+    explicit BadLine(uint16_t serverPort) : BadLine(serverPort, Faults{}) {}
+    BadLine(uint16_t serverPort, Faults faults);
 
     // Where the client is to connect.
     uint16_t port() const { return listener_.local().port; }
@@ -22,9 +33,14 @@ public:
     // From now on every datagram gets through.
     void mend() { bad_ = false; }
 
+    // Of the datagrams that one side sends, and the other side's requests to send them again.
     struct Direction {
         std::atomic<int> lost;
         std::atomic<int> passed;
+        std::atomic<int> sent;                             // datagrams, lost or not
+        std::array<std::atomic<int>, UINT8_MAX + 1> units; // by sequence number
+        std::array<std::atomic<int>, UINT8_MAX + 1> asked; // by sequence number, over TCP, once it was used
+        std::atomic<int> askedUnused;                      // before the sender had used the number
         std::vector<uint8_t> partialMessage;
         std::vector<uint8_t> delayedDatagram;
     };
@@ -33,15 +49,27 @@ public:
     Direction down{};
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Held {
+        platform::Endpoint to;
+        std::vector<uint8_t> bytes;
+    };
+
     void run(const std::stop_token& stop);
     void passStream(const server::OwnedSocket& from, const server::OwnedSocket& to, Direction& direction);
     void passDatagrams();
+    void countUnits(std::span<const uint8_t> datagram, Direction& direction);
+    uint32_t untilNextRelease() const; // in milliseconds
+    void releaseHeldDatagrams();
 
     uint16_t serverPort_;
+    Faults faults_;
     uint16_t serverUdpPort_ = 0;
     std::atomic<bool> carriesUdp_ = false;
     std::atomic<bool> bad_ = true;
     std::mt19937 random_{1};
+    std::multimap<Clock::time_point, Held> held_; // by when they go on
     server::OwnedSocket listener_ = server::OwnedSocket::listening({platform::loopbackAddress, 0}).value();
     server::OwnedSocket udp_ = server::OwnedSocket::datagram({platform::loopbackAddress, 0}).value();
     std::jthread thread_;

@@ -4,6 +4,9 @@
 #include "netlib/engine/base/clock.h"
 #include "netlib/engine/objects/changes.h"
 #include "netlib/engine/transport/channels.h"
+#include "platform/scope_guard.h"
+
+#include <algorithm>
 
 namespace kn {
 namespace {
@@ -12,11 +15,25 @@ struct SendRecord {
     kn_netmsg message;
     uint32_t oid;       // of the object that it concerns, if any
     uint8_t ival_names; // of an object update
+    bool sentAgain;     // under a new number, since it was kept under this one
 };
 
 // By sequence number, for the current connection. The numbers go on from one connection to the next, but what was
 // sent on an earlier one is never sent again: its oids may stand for other objects by now.
 std::array<SendRecord, sequenceNumbers> resendRing;
+
+// A server asks for a number that it has not had in time, and every copy goes out under a new number that it may
+// find late in turn. One that asks too soon, or asks again for what it has had, would have copies breed copies. So
+// the copies are paid for by what is sent afresh: two each, and a lap's worth in reserve for a burst of loss.
+constexpr uint32_t copiesPerMessage = 2;
+constexpr uint32_t copiesInReserve = sequenceNumbers;
+
+struct Copies {
+    uint32_t allowed = copiesInReserve;
+    bool sending = false; // the message under way is a copy
+};
+
+Copies copies;
 
 int32_t net_send_built_msg(const kn_netmsg& message, uint32_t oid = noOid, uint8_t ival_names = 0)
 {
@@ -26,8 +43,19 @@ int32_t net_send_built_msg(const kn_netmsg& message, uint32_t oid = noOid, uint8
         std::copy_n(message.buffer.begin(), message.length(), record.message.buffer.begin());
         record.oid = oid;
         record.ival_names = ival_names;
+        record.sentAgain = false;
+        if (copies.sending)
+            --copies.allowed;
+        else
+            copies.allowed = std::min(copies.allowed + copiesPerMessage, copiesInReserve);
     }
     return kn_send(socket, message.bytes()) == message.length() ? KN_OK : KN_ERROR;
+}
+
+// A second copy of these would be a second object, or a second event, for everybody who sees it.
+bool makesSomethingNew(MessageType type)
+{
+    return type == MessageType::Ocm || type == MessageType::Eoum;
 }
 
 // The same body under a new stamp.
@@ -74,8 +102,14 @@ void resendAboutActiveObject(const SendRecord& record, const kn_object& object)
 
 void udp_resend_packet(uint8_t sequence)
 {
-    const SendRecord& record = resendRing[sequence];
+    SendRecord& record = resendRing[sequence];
     const MessageType type = record.message.type();
+    if (copies.allowed == 0 || (record.sentAgain && makesSomethingNew(type)))
+        return;
+    record.sentAgain = true;
+    copies.sending = true;
+    const platform::ScopeGuard sent([] { copies.sending = false; });
+
     const bool isNameFind = type == MessageType::Name && record.oid == noOid;
     const Lookup object = activeObject(record.oid);
 
@@ -91,6 +125,7 @@ void udp_resend_packet(uint8_t sequence)
 void forgetSentMessages()
 {
     resendRing = {};
+    copies = {};
 }
 
 int32_t net_send_ocm(const kn_object& object)

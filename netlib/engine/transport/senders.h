@@ -48,7 +48,9 @@ int32_t net_send_time_offset(int16_t milliseconds);
 int32_t net_send_found_game_master(const GameMasterFound& found);
 int32_t net_send_fwd_result_from_game_master(const NumberedBlock& result);
 
-// Sends the last UDP message of that number again, under a new one, unless it no longer holds for its object.
+// Sends the last UDP message of that number again, under a new one, unless it no longer holds for its object. A create
+// or an event's update goes out again once for its number, however often that is asked for. All copies together are
+// kept to two for each message sent afresh, beyond a reserve of one lap of numbers; a request beyond that is not met.
 void udp_resend_packet(uint8_t sequence);
 
 // Empties the ring, so that no message of an ended connection is sent again.

@@ -252,6 +252,59 @@ TEST_F(Udp, ResendsOnlyWhatStillHolds)
         expectResend(units[update], false);
 }
 
+// A server that asks too soon, or asks again for what it has had, must not make copies breed copies, nor give those
+// who see the object a second object or a second event.
+TEST_F(Udp, SendsACreateOrAnEventAgainOnceForItsNumberAndStateAsOftenAsAsked)
+{
+    const uint32_t real = newObject(realClass);
+    const uint32_t event = newObject(eventClass);
+    const struct {
+        std::function<void()> send;
+        size_t copies; // when its number is asked for three times
+    } cases[] = {
+        {[&] { kn_activate(event); }, 1},
+        {[&] { kn_activate(real); }, 1},
+        {[&] { kn_update_event_object(event, {.app = 5}); }, 1},
+        {[&] { kn_update_real_object_fields(real, {.app = 5}, appField); }, 3},
+        {[&] { kn_set_event_affected_list(event, Oids{real}); }, 3},
+    };
+    for (const auto& row : cases) {
+        peer.heard();
+        row.send();
+        const uint8_t sequence = peer.heard().udp.at(0)[0];
+        Messages copies;
+        for (int ask = 0; ask < 3; ++ask) {
+            for (const Bytes& copy : resent(sequence))
+                copies.push_back(copy);
+        }
+        ASSERT_EQ(copies.size(), row.copies) << "type " << int{copies.at(0)[2]};
+        // A copy that goes astray in its turn is sent again as well.
+        EXPECT_THAT(resent(copies.back()[0]), testing::SizeIs(1)) << "type " << int{copies.at(0)[2]};
+    }
+}
+
+TEST_F(Udp, SendsAtMostTwoCopiesForEachMessageBeyondALapInReserve)
+{
+    kn_update_object_type(11, 7);
+    const uint8_t sequence = peer.heard().udp.at(0)[0];
+    const auto copiesOf = [&](uint8_t number, int asks) {
+        size_t copies = 0;
+        for (int ask = 0; ask < asks; ++ask)
+            copies += resent(number).size();
+        return copies;
+    };
+    EXPECT_EQ(copiesOf(sequence, 1000), 256U);
+    kn_update_object_type(11, 8);
+    EXPECT_EQ(copiesOf(peer.heard().udp.at(0)[0], 10), 2U);
+    EXPECT_EQ(copiesOf(sequence, 10), 0U);
+
+    // The reserve is the channel's.
+    printedBy([&] { deliver(peer.udpOffer()); });
+    ASSERT_THAT(sent(), ElementsAre(peer.udpOffer()));
+    kn_update_object_type(11, 9);
+    EXPECT_EQ(copiesOf(peer.heard().udp.at(0)[0], 300), 256U);
+}
+
 TEST_F(Udp, CanBeSwitchedOffAndOn)
 {
     EXPECT_SENDS(kn_set_protocol(Protocol::Udp), KN_OK);

@@ -32,7 +32,7 @@ TEST_F(Window, StartsAnywhereAndRestoresTheOrderAcrossTheWrap)
     EXPECT_THAT(after({252, 250}, 1s), ElementsAre(-244, -245, -246, -247, -248, -249, 250, -251, 252));
     EXPECT_THAT(after({0, 254, 254, 255}), IsEmpty());
     EXPECT_THAT(after({253, 1}), ElementsAre(253, 254, 255, 0, 1));
-    EXPECT_THAT(after({251, 1, 4}, 39ms), IsEmpty());
+    EXPECT_THAT(after({251, 1, 4}, 199ms), IsEmpty());
     EXPECT_THAT(after({}, 1ms), ElementsAre(-2, -3, 4));
     EXPECT_THAT(after({3, 5}), ElementsAre(5));
 }
