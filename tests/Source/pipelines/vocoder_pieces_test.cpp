@@ -1,4 +1,5 @@
-// Piecewise compression with the delivered vocoder, whose 54-bit frames end inside bytes, against the one-shot call.
+// Compression with the delivered vocoder, whose 54-bit frames end inside bytes: piecewise against the one-shot call,
+// and what the header says of the frames.
 #include "tests/support/speech/signals.h"
 #include "tests/support/speech/vocoder.h"
 #include "tests/support/toolkit.h"
@@ -12,6 +13,7 @@ namespace test {
 namespace {
 
 constexpr size_t wavHeaderBytes = 74; // of coded WAV without an effect or INFO items
+constexpr size_t factCountOffset = 62;
 
 // Recorded speech, as long as asked.
 Samples speechOf(size_t count)
@@ -93,6 +95,15 @@ testing::AssertionResult sameBytes(const Bytes& actual, const Bytes& expected)
                                        << " were expected, the first difference at byte " << parting - actual.begin();
 }
 
+// The unsigned samples of 8-bit WAV.
+Bytes eightBitsOf(const Samples& samples)
+{
+    Bytes bytes;
+    for (const int16_t sample : samples)
+        bytes.push_back(static_cast<uint8_t>((sample >> 8) + 128));
+    return bytes;
+}
+
 struct CodedWav {
     Bytes file;
     uint32_t dataBytes;
@@ -105,10 +116,12 @@ CodedWav readCodedWav(const Bytes& file)
 
 class VocoderPieces : public testing::Test {
 protected:
-    Bytes oneShot(uint32_t from, const Samples& speech) const
+    Bytes oneShot(uint32_t from, const Samples& speech) const { return oneShot(from, wavFile(bytesOf(speech))); }
+
+    Bytes oneShot(uint32_t from, const Bytes& wav) const
     {
         Request whole(system_);
-        whole.setInput(from, wavFile(bytesOf(speech)));
+        whole.setInput(from, wav);
         whole.setOutput(wavBufferType | coded);
         whole.dwCodecClassID = vocoderClass;
         EXPECT_EQ(cmpQuistelCompress(&whole), ZPK_OK);
@@ -117,8 +130,13 @@ protected:
 
     Bytes inPieces(uint32_t from, const Samples& speech, uint32_t bufferSize) const
     {
+        return inPieces(from, wavFile(bytesOf(speech)), bufferSize);
+    }
+
+    Bytes inPieces(uint32_t from, const Bytes& wav, uint32_t bufferSize) const
+    {
         Request pieces(system_);
-        pieces.setInput(from, wavFile(bytesOf(speech)));
+        pieces.setInput(from, wav);
         pieces.dwCodecClassID = vocoderClass;
         pieces.setOutput(wavBufferType | coded, bufferSize);
         return inFreshBuffers(pieces, bufferSize);
@@ -176,6 +194,38 @@ TEST_F(VocoderPieces, EveryFrameOfAFileReachesTheBuffersAndDecodes)
             SCOPED_TRACE(testing::Message() << samples << " samples into buffers of " << size);
             const Bytes joined = inPieces(wavFileType, speech, size);
             EXPECT_EQ(samplesOf(decompress(system_, 0, wavBufferType | coded, joined)).size(), wholeSamples);
+        }
+    }
+}
+
+// The samples that decoding gives at the codec's rate and normal speed, which the frames in the data decide.
+TEST_F(VocoderPieces, FactAndTheInputsDurationCountTheSamplesThatTheDataDecodesTo)
+{
+    // 1,103 samples make one or two frames of speech at 22,050 Hz, and the converter's delay holds back the rest.
+    for (const uint32_t rate : {8000U, 11025U, 16000U, 22050U}) {
+        for (const uint16_t bits : {uint16_t{16}, uint16_t{8}}) {
+            for (const size_t samples : {size_t{1103}, size_t{26641}}) {
+                const Samples speech = speechOf(samples);
+                const Bytes wav =
+                    wavFile(bits == 8 ? eightBitsOf(speech) : bytesOf(speech), {.rate = rate, .bits = bits});
+                for (const uint32_t from : {wavBufferType, wavFileType, wavFunctionType}) {
+                    for (const bool piecewise : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << samples << " samples of " << bits << " bits at " << rate << " Hz from 0x"
+                                     << std::hex << from << std::dec << (piecewise ? " in pieces" : ""));
+                        const Bytes file = piecewise ? inPieces(from, wav, 400) : oneShot(from, wav);
+                        const size_t decoded = samplesOf(decompress(system_, 0, wavBufferType | coded, file)).size();
+                        EXPECT_EQ(u32At(file, factCountOffset), decoded);
+
+                        Request reader(system_);
+                        reader.setInput(wavBufferType | coded, file);
+                        ZPK_INPUT_INFO info{};
+                        ASSERT_EQ(zpkUtilityGetInputInfo(&reader, &info), ZPK_OK);
+                        EXPECT_EQ(+info.dwTotalFrames, decoded);
+                        EXPECT_FLOAT_EQ(info.fDuration, static_cast<float>(decoded) / speechRate);
+                    }
+                }
+            }
         }
     }
 }
