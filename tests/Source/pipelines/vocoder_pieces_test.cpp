@@ -27,12 +27,21 @@ Samples speechOf(size_t count)
     return samples;
 }
 
+// The calls of one direction.
+struct Calls {
+    decltype(&cmpZelInit) oneShot, init, convert, free;
+};
+const Calls compression{cmpQuistelCompress, cmpZelInit, cmpZelConvert, cmpZelFree};
+const Calls decompression{dcmpQuistelDecompress, dcmpZelInit, dcmpZelConvert, dcmpZelFree};
+
 // The host that zpk.h describes. It keeps what each Convert added, carries a partly filled byte to the start of a fresh
 // buffer, calls until a call adds nothing and then keeps that byte. Free is given the first buffer again, with the
 // fill and partial byte that its Convert left, and the host takes that buffer up to the position that Free reports.
-// An output of an odd length gets a zero byte at its end.
-Bytes inFreshBuffers(Request& request, uint32_t bufferSize)
+// An output of an odd length gets a zero byte at its end. The output begins at `start` in the first buffer, and the
+// bytes before it are the host's: they must stay as they were.
+Bytes inFreshBuffers(Request& request, uint32_t bufferSize, const Calls& calls = compression, uint32_t start = 0)
 {
+    constexpr uint8_t hostsByte = 0xA5;
     std::deque<Bytes> buffers;
     const auto offerFreshBuffer = [&](uint8_t carried) {
         Bytes& buffer = buffers.emplace_back(bufferSize);
@@ -42,19 +51,21 @@ Bytes inFreshBuffers(Request& request, uint32_t bufferSize)
         request.dwOutputPosition = 0;
     };
     offerFreshBuffer(0);
-    EXPECT_EQ(cmpZelInit(&request), ZPK_OK);
+    std::fill_n(buffers.front().begin(), start, hostsByte);
+    request.dwOutputPosition = start;
+    EXPECT_EQ(calls.init(&request), ZPK_OK);
 
     Bytes afterFirst;
     uint32_t firstFill = 0;
     uint8_t firstPartialByte = 0;
     while (buffers.size() < 1000) {
-        const uint32_t start = request.dwOutputPosition;
-        EXPECT_EQ(cmpZelConvert(&request), ZPK_OK);
+        const uint32_t from = request.dwOutputPosition;
+        EXPECT_EQ(calls.convert(&request), ZPK_OK);
         const uint32_t fill = request.dwOutputPosition;
         EXPECT_LE(fill, bufferSize);
         const uint8_t* const buffer = buffers.back().data();
         // The first buffer may have no room for a frame after the header.
-        if (fill == start && buffers.size() > 1) {
+        if (fill == from && buffers.size() > 1) {
             if (request.bOutputPartialByte != 0)
                 afterFirst.push_back(buffer[fill]);
             break;
@@ -71,8 +82,10 @@ Bytes inFreshBuffers(Request& request, uint32_t bufferSize)
     request.lpOutputLocation = buffers.front().data();
     request.dwOutputPosition = firstFill;
     request.bOutputPartialByte = firstPartialByte;
-    EXPECT_EQ(cmpZelFree(&request), ZPK_OK);
-    Bytes joined(buffers.front().begin(), buffers.front().begin() + request.dwOutputPosition);
+    EXPECT_EQ(calls.free(&request), ZPK_OK);
+    const Bytes& first = buffers.front();
+    EXPECT_EQ(std::count(first.begin(), first.begin() + start, hostsByte), start);
+    Bytes joined(first.begin() + start, first.begin() + request.dwOutputPosition);
     joined.insert(joined.end(), afterFirst.begin(), afterFirst.end());
     if (joined.size() % 2 != 0)
         joined.push_back(0);
@@ -225,6 +238,55 @@ TEST_F(VocoderPieces, FactAndTheInputsDurationCountTheSamplesThatTheDataDecodesT
                         EXPECT_FLOAT_EQ(info.fDuration, static_cast<float>(decoded) / speechRate);
                     }
                 }
+            }
+        }
+    }
+}
+
+// Bytes of the host's before the output in the first buffer move it, and change nothing in it: not its length, nor
+// where it is padded. 12,345 samples make an odd number of coded bytes, and at 11,025 Hz an odd number of samples.
+TEST_F(VocoderPieces, TheOutputIsTheSameAtEveryPositionInTheFirstBuffer)
+{
+    const Bytes pcm = wavFile(bytesOf(speechOf(12345)));
+    const Bytes frames = oneShot(wavBufferType, pcm);
+    const struct Way {
+        const Calls& calls;
+        uint32_t from, to;
+        const Bytes& input;
+        uint16_t sampleBytes = 0;
+        uint32_t rate = 0;
+    } ways[] = {
+        {compression, wavBufferType, wavBufferType | coded, pcm},
+        {compression, wavFileType, wavBufferType | coded, pcm},
+        {compression, wavFunctionType, wavBufferType | coded, pcm},
+        {compression, wavBufferType, rawBufferType | coded, pcm},
+        {compression, wavFileType, rawBufferType | coded, pcm},
+        {decompression, wavBufferType | coded, wavBufferType, frames},
+        {decompression, wavBufferType | coded, wavBufferType, frames, 1, 11025},
+        {decompression, wavFileType | coded, rawBufferType, frames, 1, 11025},
+        {decompression, wavBufferType | coded, aiffBufferType, frames, 1, 11025},
+    };
+    const auto outputAt = [&](const Way& way, uint32_t start, bool piecewise) {
+        Request request(system_);
+        request.setInput(way.from, way.input);
+        request.setOutput(way.to);
+        request.dwCodecClassID = (way.to & coded) != 0 ? vocoderClass : 0;
+        request.wOutputBytesPerSample = way.sampleBytes;
+        request.dwOutputSamplingRate = way.rate;
+        if (piecewise)
+            return inFreshBuffers(request, 1000, way.calls, start);
+        request.dwOutputPosition = start;
+        EXPECT_EQ(way.calls.oneShot(&request), ZPK_OK);
+        const Bytes output = request.output();
+        return Bytes(output.begin() + std::min<size_t>(start, output.size()), output.end());
+    };
+    for (const Way& way : ways) {
+        for (const bool piecewise : {false, true}) {
+            const Bytes expected = outputAt(way, 0, piecewise);
+            for (const uint32_t start : {1U, 2U, 3U}) {
+                SCOPED_TRACE(testing::Message()
+                             << "way " << &way - ways << (piecewise ? " in pieces" : "") << " from position " << start);
+                EXPECT_TRUE(sameBytes(outputAt(way, start, piecewise), expected));
             }
         }
     }
