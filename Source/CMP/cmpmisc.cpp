@@ -92,7 +92,14 @@ Status cmpmiscFinishFileInput(ZelInstance& instance)
     const uint32_t speechBytes = budget.primingBytes - budget.silenceBytes;
     if (const Status status = gatherInput(instance, speechBytes))
         return status;
-    if (speechBytes > unreadBytes(inputGetReadWindow(*instance.input)))
+    const uint32_t unread = unreadBytes(inputGetReadWindow(*instance.input));
+    // An input with nothing in it gives no frames, as it does from a buffer: not even those of the silence that would
+    // prime the codec and drain it.
+    if (unread == 0 && instance.input->lastBlock) {
+        instance.output->drainStage = OutputVars::Drain::Done;
+        return ZPK_OK;
+    }
+    if (speechBytes > unread)
         return errRaiseForInstance(ZPKERR_INPUT_TOO_SMALL, budget.primingBytes, &instance);
     ReadWindow leadIn = padWithSilence(instance, budget.primingBytes, budget.silenceBytes, speechBytes);
 

@@ -292,5 +292,51 @@ TEST_F(VocoderPieces, TheOutputIsTheSameAtEveryPositionInTheFirstBuffer)
     }
 }
 
+// Nothing to code is no fault of the host's, wherever it comes from: raw input of no bytes, or a header without data.
+// The request succeeds with an output of no frames. A Convert call needs a buffer, so one with an empty buffer has
+// none.
+TEST_F(VocoderPieces, AnInputWithNothingInItGivesAnOutputWithNoFramesFromEveryLocation)
+{
+    const Bytes noCodedFrames = oneShot(wavBufferType, Samples{});
+    const Bytes emptyDataChunk = {'d', 'a', 't', 'a', 0, 0, 0, 0};
+    const struct {
+        const Calls& calls;
+        uint32_t format;
+        const Bytes& input;
+        uint32_t to;
+        size_t headerSize;
+        uint32_t classId = vocoderClass; // a coded WAV names its own
+    } ways[] = {
+        {compression, ZELTYPE_FORMAT_RAW, {}, wavBufferType | coded, wavHeaderBytes},
+        {compression, ZELTYPE_FORMAT_WAVE, wavFile({}), wavBufferType | coded, wavHeaderBytes},
+        {decompression, ZELTYPE_FORMAT_RAW | coded, {}, wavBufferType, 44},
+        {decompression, ZELTYPE_FORMAT_WAVE | coded, noCodedFrames, wavBufferType, 44, 0},
+    };
+    for (const auto& way : ways) {
+        for (const uint32_t location : {ZELTYPE_LOCATION_FILE, ZELTYPE_LOCATION_BUFFER, ZELTYPE_LOCATION_FUNCTION}) {
+            for (const bool piecewise : {false, true}) {
+                if (piecewise && location == ZELTYPE_LOCATION_BUFFER && way.input.empty())
+                    continue; // a Convert call needs a buffer
+                SCOPED_TRACE(testing::Message() << "way " << &way - ways << " from location 0x" << std::hex << location
+                                                << (piecewise ? " in pieces" : ""));
+                Request request(system_);
+                request.setInput(way.format | location, way.input);
+                request.setOutput(way.to);
+                request.dwCodecClassID = way.classId;
+                if (!piecewise) {
+                    EXPECT_EQ(way.calls.oneShot(&request), ZPK_OK);
+                } else {
+                    EXPECT_EQ(way.calls.init(&request), ZPK_OK);
+                    EXPECT_EQ(way.calls.convert(&request), ZPK_OK);
+                    EXPECT_EQ(way.calls.free(&request), ZPK_OK);
+                }
+                const Bytes output = request.output();
+                EXPECT_EQ(output.size(), way.headerSize);
+                EXPECT_TRUE(output.size() >= 8 && Bytes(output.end() - 8, output.end()) == emptyDataChunk);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace test
