@@ -3,6 +3,7 @@
 
 #include "Source/CMP/compress.h"
 #include "Source/SHARED/invawsnd.h"
+#include "platform/scope_guard.h"
 
 #include <algorithm>
 
@@ -41,8 +42,10 @@ Status gatherInput(ZelInstance& instance, uint32_t bytes)
 // The frames are written beyond the output's fill and never counted.
 Status encodeAndDrop(ZelInstance& instance, ReadWindow& in)
 {
+    OutputVars& output = *instance.output;
+    const platform::ScopeGuard uncounted([&output, kept = output.codedFrames] { output.codedFrames = kept; });
     for (;;) {
-        const WriteWindow start = outputGetWindow(*instance.output);
+        const WriteWindow start = outputGetWindow(output);
         WriteWindow out = start;
         const Status status = cmpEncodeWindow(instance, in, out, true);
         if (status != ZPKERR_NEED_OUTPUT)
@@ -89,7 +92,14 @@ Status cmpmiscFinishFileInput(ZelInstance& instance)
     const uint32_t speechBytes = budget.primingBytes - budget.silenceBytes;
     if (const Status status = gatherInput(instance, speechBytes))
         return status;
-    if (speechBytes > unreadBytes(inputGetReadWindow(*instance.input)))
+    const uint32_t unread = unreadBytes(inputGetReadWindow(*instance.input));
+    // An input with nothing in it gives no frames, as it does from a buffer: not even those of the silence that would
+    // prime the codec and drain it.
+    if (unread == 0 && instance.input->lastBlock) {
+        instance.output->drainStage = OutputVars::Drain::Done;
+        return ZPK_OK;
+    }
+    if (speechBytes > unread)
         return errRaiseForInstance(ZPKERR_INPUT_TOO_SMALL, budget.primingBytes, &instance);
     ReadWindow leadIn = padWithSilence(instance, budget.primingBytes, budget.silenceBytes, speechBytes);
 
@@ -122,10 +132,7 @@ Status cmpmiscFlushInput(ZelInstance& instance)
     if (isHostBuffer(instance.block->dwOutputType) && !zprPtrCheck(output.buffer, output.size))
         return errRaiseForInstance(ZPKERR_WRITE_HEADER, secondaryOf(output.buffer), &instance);
 
-    ReadWindow& tail = output.drain;
-    const uint32_t start = tail.position;
-    const Status status = encodeAndKeep(instance, tail);
-    instance.input->framesConsumed += (tail.position - start) / inputGetFrameBytes(*instance.input); // for the header
+    const Status status = encodeAndKeep(instance, output.drain);
     if (status == ZPK_OK)
         output.drainStage = OutputVars::Drain::Done;
     return status;

@@ -178,6 +178,7 @@ Status cmpEncodeOneFrame(ZelInstance& instance, const int16_t* pcm, WriteWindow&
 
     out.position = encode.position;
     out.carry = encode.partialByte;
+    ++instance.output->codedFrames;
     return ZPK_OK;
 }
 

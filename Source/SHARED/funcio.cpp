@@ -78,7 +78,14 @@ Status acceptBytes(ZelInstance& instance, const Answer& answer)
     return input.lastBlock && answer.length == 0 ? ZPKERR_END_OF_INPUT : ZPK_OK;
 }
 
-// A function may deliver nothing at its open, but then must at the first read.
+// A set-up cannot be resumed, so a pause before the data ends the input there.
+Status endInput(InputVars& input)
+{
+    input.lastBlock = true;
+    return ZPKERR_END_OF_INPUT;
+}
+
+// A function may deliver nothing at its open, but then must at the first read, unless that ends the input.
 Status fetchFirstBytes(ZelInstance& instance)
 {
     InputVars& input = *instance.input;
@@ -91,7 +98,7 @@ Status fetchFirstBytes(ZelInstance& instance)
 
     const Answer read = askForBytes(instance, ZELSTREAM_READ);
     if (read.result == ZPKERR_PAUSED)
-        return ZPKERR_END_OF_INPUT; // a set-up cannot be resumed
+        return endInput(input);
     if (const Status status = acceptBytes(instance, read))
         return status;
     input.streamUserWord = read.userWord;
@@ -110,7 +117,7 @@ Status skipToPosition(ZelInstance& instance)
         input.validEnd = 0;
         const Answer read = askForBytes(instance, ZELSTREAM_READ);
         if (read.result == ZPKERR_PAUSED)
-            return ZPKERR_END_OF_INPUT; // a set-up cannot be resumed
+            return endInput(input);
         if (const Status status = acceptBytes(instance, read))
             return status;
     }
@@ -127,13 +134,16 @@ Status funcinOpen(ZelInstance& instance)
     if (const Status status = takeInputBuffer(instance, streamBufferSize))
         return status;
 
+    // An input that ends before its data is an input with nothing in it, as an empty buffer is: its request codes no
+    // frames. The end of input is a code for the frame loop alone.
     InputVars& input = *instance.input;
     input.function = functionAt(location);
-    if (const Status status = fetchFirstBytes(instance))
+    if (const Status status = fetchFirstBytes(instance); status != ZPK_OK && status != ZPKERR_END_OF_INPUT)
         return status;
     if (const Status status = invawsndParseHeader(instance, {input.data, input.validEnd}))
         return status;
-    return skipToPosition(instance);
+    const Status status = skipToPosition(instance);
+    return status != ZPKERR_END_OF_INPUT ? status : ZPK_OK;
 }
 
 Status funcinRefill(ZelInstance& instance)

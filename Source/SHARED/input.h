@@ -101,7 +101,8 @@ struct OutputVars {
     uint8_t* buffer; // the host's, or `ownBuffer`
     uint32_t size;
     uint32_t fill;
-    uint32_t totalBytes; // produced since the open, without the header
+    uint32_t totalBytes;  // produced since the open, without the header
+    uint32_t codedFrames; // compression: the frames among those bytes
     uint32_t headerStart;
     uint32_t headerEnd;
     uint8_t endCarry; // the carry byte where the output ends, in whichever buffer that is

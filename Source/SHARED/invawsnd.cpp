@@ -71,20 +71,18 @@ Status readBlock(InputVars& input, uint32_t consumed)
     return status;
 }
 
-// Drops what the buffer has. Where reading starts there must be something to read.
-Status readFirstBlock(ZelInstance& instance)
+// Drops what the buffer has. A file that ends where reading starts is an input with nothing in it, as an empty buffer
+// is: its request codes no frames.
+Status readFirstBlock(InputVars& input)
 {
-    InputVars& input = *instance.input;
-    if (const Status status = readBlock(input, input.file->validBytes))
-        return status;
-    return input.validEnd != 0 ? ZPK_OK : errRaiseForInstance(ZPKERR_FILE_READ, errno, &instance);
+    return readBlock(input, input.file->validBytes);
 }
 
 Status readFrom(ZelInstance& instance, uint64_t offset)
 {
     if (!fileSeek(*instance.input->file, offset))
         return errRaiseForInstance(ZPKERR_SEEK_TO_MARKER, errno, &instance);
-    return readFirstBlock(instance);
+    return readFirstBlock(*instance.input);
 }
 
 Status openFile(ZelInstance& instance)
@@ -94,7 +92,7 @@ Status openFile(ZelInstance& instance)
     const auto* name = static_cast<const char*>(block.lpInputLocation);
     if (const Status status = fileOpen(instance, block.dwInputType, name, FileMode::Read, input.file))
         return status;
-    if (const Status status = readFirstBlock(instance))
+    if (const Status status = readFirstBlock(input))
         return status;
     if (const Status status = invawsndParseHeader(instance, {input.data, input.validEnd}))
         return status;
@@ -162,7 +160,10 @@ Status invawsndSeek(ZelInstance& instance, uint32_t startByte, uint32_t endByte)
     const uint64_t end = uint64_t{input.headerBytes} + endByte;
     input.dataEnd = input.dataEnd != 0 ? std::min(input.dataEnd, end) : end;
     input.bytesConsumed = startByte;
-    return readFrom(instance, uint64_t{input.headerBytes} + startByte);
+    if (const Status status = readFrom(instance, uint64_t{input.headerBytes} + startByte))
+        return status;
+    // A marker must begin where there is something to decode.
+    return input.validEnd != 0 ? ZPK_OK : errRaiseForInstance(ZPKERR_FILE_READ, errno, &instance);
 }
 
 FrameBudget invawsndFrameBudget(const ZelInstance& instance)

@@ -103,9 +103,15 @@ Status checkHeaderIsInBuffer(ZelInstance& instance)
     return id == riffId || id == formId ? ZPK_OK : errRaiseForInstance(ZPKERR_REWRITE_HEADER, 0, &instance);
 }
 
+// What counts is the length of the output, which begins where the host's first buffer was at the open.
+bool isOdd(const OutputVars& output, uint32_t end)
+{
+    return (end - output.headerStart) % 2 != 0;
+}
+
 void padBufferToEven(OutputVars& output)
 {
-    if (output.fill % 2 != 0 && output.fill < output.size && zprPtrCheck(output.buffer, output.size))
+    if (isOdd(output, output.fill) && output.fill < output.size && zprPtrCheck(output.buffer, output.size))
         output.buffer[output.fill++] = 0;
 }
 
@@ -144,8 +150,8 @@ Status completeBuffer(ZelInstance& instance)
         padBufferToEven(output);
         end = output.fill;
     }
-    if (output.fill != end || output.movedOn)
-        end += end % 2;
+    if (isOdd(output, end) && (output.fill != end || output.movedOn))
+        ++end;
     return writeFinalHeader(instance, {output.buffer + output.headerStart, output.buffer + output.headerEnd},
                             end - output.headerStart);
 }

@@ -29,17 +29,19 @@ Kind kindOf(uint32_t outputType)
     }
 }
 
-// The samples that have gone into the encoder, and the rate at which they came out.
+// The samples that the frames of the data decode to, at the codec's rate and normal speed, and the bit rate that they
+// came out at. Neither depends on the input's rate, nor on the silence that primed and drained the codec.
 void describeCompression(const ZelInstance& instance, HeaderDescription& header)
 {
     const SONDREL_DATA& block = *instance.block;
-    const InputVars& input = *instance.input;
+    const CodecServiceInfo& codec = instance.encoder->info;
     header.compressed = true;
-    header.codec4CC = instance.encoder->info.fourcc;
+    header.codec4CC = codec.fourcc;
     if (block.dwMimeonSize != 0 && !zprPtrIsBadRead(block.lpMimeon, block.dwMimeonSize))
         header.effect = ByteView(static_cast<const uint8_t*>(block.lpMimeon), size_t{block.dwMimeonSize});
 
-    header.frames = rateScaleFloor(header.samplingRate, input.samplingRate, input.framesConsumed);
+    const uint64_t samples = uint64_t{instance.output->codedFrames} * codec.samplesPerFrame;
+    header.frames = static_cast<uint32_t>(std::min<uint64_t>(samples, UINT32_MAX));
     const double bitsPerSecond = header.frames != 0 ? 8.0 * header.dataBytes * header.samplingRate / header.frames
                                                     : encoderGetBitRate(*instance.encoder);
     header.bitsPerSecond = static_cast<uint32_t>(std::min<double>(bitsPerSecond, UINT32_MAX));

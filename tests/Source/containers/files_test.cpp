@@ -66,14 +66,15 @@ TEST(FileInput, TheLeadInOfACodecMayLieBeyondTheFirstBlock)
     }
 }
 
-TEST(Files, ThatCannotBeOpenedOrAreEmptyHaveTheirOwnCodes)
+TEST(Files, ThatCannotBeOpenedHaveTheirOwnCodesAndAnEmptyOneHasNoFrames)
 {
     const System system;
     const ScratchFolder folder;
     std::string missing = folder / "missing/file";
 
     Compression noInput(system, rawFileType, {}, rawFileType);
-    EXPECT_EQ(noInput.run(), ZPKERR_FILE_READ);
+    EXPECT_EQ(noInput.run(), ZPK_OK);
+    EXPECT_TRUE(decompress(system, losslessClass, rawBufferType | coded, noInput.output()).empty());
     noInput.lpInputLocation = nullptr;
     EXPECT_EQ(noInput.run(), ZPKERR_OPEN_INPUT);
     noInput.lpInputLocation = missing.data();

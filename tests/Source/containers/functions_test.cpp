@@ -74,7 +74,7 @@ TEST(InputFunction, IsAskedUntilItEndsAndMayNotClaimMoreThanItWasOffered)
         {{{0, 8}, {0, 4}, {1, 12}}, 0, 28, {"40:2048:0", "41:2046:1", "41:2048:1", "43:0:1"}},
         {{{0, 0}, {0, 6}, {1, 0}}, 0, 8, {"40:2048:0", "41:2048:1", "41:2048:2", "43:0:2"}},
         {{{0, 0}, {1, 6}}, 0, 8, {"40:2048:0", "41:2048:1", "43:0:2"}},
-        {{{0, 0}, {1, 0}}, 221, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
+        {{{0, 0}, {1, 0}}, 0, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
         {{{0, 0}, {0, 0}}, 238, 0, {"40:2048:0", "41:2048:1", "43:0:2"}},
         {{{7, 0}}, 93, 0, {"40:2048:0", "43:0:0"}},
         {{{0, 2049}}, 93, 0, {"40:2048:0", "43:0:1"}},
@@ -116,7 +116,8 @@ TEST(InputFunction, StartsAtTheBlocksPositionHoweverFarInThatIsAndHoweverLittleI
     }
 }
 
-// The reads that pass over the bytes before the position carry the open's user word and take no other back.
+// The reads that pass over the bytes before the position carry the open's user word and take no other back. A set-up
+// cannot be resumed, so a pause there ends the input before its data.
 TEST(InputFunction, IsReadOnToThePositionUnderTheWordOfItsOpenAndCannotPauseThere)
 {
     const System system;
@@ -128,7 +129,7 @@ TEST(InputFunction, IsReadOnToThePositionUnderTheWordOfItsOpenAndCannotPauseTher
         std::vector<std::string> heard;
     } cases[] = {
         {{{0, 8}, {0, 8}, {1, 12}}, 10, 0, 18, {"40:2048:0", "41:2048:1", "41:2048:1", "43:0:1"}},
-        {{{0, 8}, {94, 8}}, 10, 221, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
+        {{{0, 8}, {94, 8}}, 10, 0, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
         {{{0, 8}, {1, 0}}, 8, 0, 0, {"40:2048:0", "41:2048:1", "43:0:1"}},
     };
     for (const auto& row : cases) {
@@ -145,12 +146,16 @@ TEST(InputFunction, IsReadOnToThePositionUnderTheWordOfItsOpenAndCannotPauseTher
     }
 }
 
+// As a file that ends there has none.
 TEST(InputFunction, ThatEndsBeforeTheBlocksPositionHasNoData)
 {
     const System system;
-    Compression request(system, rawFunctionType, Bytes(3000, 'x'), rawBufferType);
-    request.dwInputPosition = 3001;
-    EXPECT_EQ(request.run(), ZPKERR_END_OF_INPUT);
+    for (const uint32_t from : {rawFunctionType, rawFileType}) {
+        Compression request(system, from, Bytes(3000, 'x'), rawBufferType);
+        request.dwInputPosition = 3001;
+        EXPECT_EQ(request.run(), ZPK_OK) << std::hex << from;
+        EXPECT_EQ(+request.dwOutputPosition, 0U) << std::hex << from;
+    }
 }
 
 TEST(OutputFunction, TakesTheHeaderAtItsOpenOrWithTheFirstWrite)

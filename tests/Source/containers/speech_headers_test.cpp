@@ -136,10 +136,11 @@ struct StreamBuffer : testing::Test {
 
 TEST_F(StreamBuffer, IsWrittenAndReadAtItsPositionAndItsLastByteCountsOnce)
 {
+    // The 31 bytes from the position are padded to an even length, as they would be at the start of the buffer.
     Compression writer(system, rawBufferType, hex("0100 0200 0300"), streamType, streamClass);
     writer.dwOutputPosition = 3;
     ASSERT_EQ(writer.run(), ZPK_OK);
-    EXPECT_EQ(writer.output(), layout(zeros(3) + streamHeader + "0100 0200 0300 3f"));
+    EXPECT_EQ(writer.output(), layout(zeros(3) + streamHeader + "0100 0200 0300 3f 00"));
 
     Request reader(system);
     reader.setInput(streamType, writer.output());
