@@ -222,7 +222,8 @@ int32_t VEV_CALL VEVRelease(void);
 
 #if LVNET_LEVEL > 10
 /* Connects to an IPv4 address such as "127.0.0.1", whose numbers are read as in C: a leading 0 means octal. It waits up
- * to 10 s for the connection and 20 s for the server's clock. A session that is connected keeps its connection.
+ * to 10 s for the connection and 20 s for the server's clock, and gives up at once if the server closes the connection
+ * meanwhile (VEVERR_NO_SERVER). A session that is connected keeps its connection.
  *
  * With maxArea 0 the client enters `area`. Otherwise it logs in: it waits up to 30 s for the session manager, and
  * enters the first area from `area` to `maxArea` (1 to 255) that has fewer than maxUsers users. VEVStatus tells which.
@@ -231,8 +232,9 @@ int32_t VEV_CALL VEVRelease(void);
  * the server could not be told the area. */
 int32_t VEV_CALL VEVConnect(const char* serverAddress, uint32_t port, uint16_t gameId, uint32_t area, uint32_t maxArea);
 #else
-/* Opens a new connection to an IPv4 address such as "127.0.0.1", waiting up to 30 s. No objects arrive until
- * VEVSetFilterRange is called. VEVERR_BAD_ADDRESS, also for NULL; VEVERR_CONNECT. */
+/* Opens a new connection to an IPv4 address such as "127.0.0.1", waiting up to 30 s, and gives up at once if the server
+ * closes the connection meanwhile. No objects arrive until VEVSetFilterRange is called. VEVERR_BAD_ADDRESS, also for
+ * NULL; VEVERR_CONNECT. */
 int32_t VEV_CALL VEVConnect(const char* serverAddress, uint32_t port, uint16_t gameId, uint32_t area);
 
 /* How far voices are heard (ranges[0]) and VEV_KIND_NEAR is seen (ranges[1]), in world units. */

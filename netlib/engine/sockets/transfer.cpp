@@ -107,10 +107,12 @@ bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvM
         int32_t count = readOnce(*record, room.subspan(received));
         if (count == platform::transferFailed) {
             reportFailure("Recv.... recv()", *record, platform::lastSocketFailure());
+            record->ended = !record->has(KNS_DATAGRAM);
             return false;
         }
         if (count == 0) {
             foundClosed = true;
+            record->ended = !record->has(KNS_DATAGRAM);
             return false;
         }
         if (count == platform::transferWouldBlock) {
@@ -159,6 +161,12 @@ bool kns_SocketStreamBroken(int32_t id)
 {
     const SocketRecord* record = socketRecord(id);
     return record != nullptr && record->sendFailed;
+}
+
+bool kns_SocketStreamEnded(int32_t id)
+{
+    const SocketRecord* record = socketRecord(id);
+    return record != nullptr && record->ended;
 }
 
 bool kns_SocketWait(int32_t id, uint32_t timeoutMs)

@@ -99,6 +99,11 @@ bool tcpStreamBroken()
     return kns_SocketStreamBroken(channels.tcp);
 }
 
+bool tcpStreamEnded()
+{
+    return kns_SocketStreamEnded(channels.tcp);
+}
+
 size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room)
 {
     size_t received = 0;

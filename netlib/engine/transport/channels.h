@@ -36,6 +36,9 @@ int32_t kn_send(int32_t socket, std::span<const uint8_t> message);
 // Whether a send on TCP has failed, after which the connection can send nothing more.
 bool tcpStreamBroken();
 
+// Whether a read on TCP has found the stream closed by the server, or broken, so that nothing more will come.
+bool tcpStreamEnded();
+
 // Reads once, without waiting. Gives the number of bytes read, which after a failure is 0 as well.
 size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room);
 
