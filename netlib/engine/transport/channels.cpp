@@ -104,12 +104,6 @@ bool tcpStreamEnded()
     return kns_SocketStreamEnded(channels.tcp);
 }
 
-size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room)
-{
-    size_t received = 0;
-    return kns_SocketRecv(socket, room, received) ? received : 0;
-}
-
 void waitForTraffic()
 {
     if (isConnected())
