@@ -248,9 +248,12 @@ int32_t VEV_CALL VEVDisconnect(void);
 /* Call it once a frame, and then both enumerations. It takes in what the server has sent, which runs the event and
  * voice callbacks, and gives the session time in milliseconds: the same for all clients, 16 bits wide until the session
  * manager has been heard, and 0 in a frame that met trouble. VEVERR_NOT_CONNECTED; VEVERR_CONNECTION_LOST when the
- * server closes the connection, has been silent for about 14 s, or once the stream to it has taken nothing of a message
- * for about 5 s, after disconnecting as VEVDisconnect does (lvnet10 returns at once, and leaves its socket open until
- * the next VEVConnect or VEVRelease).
+ * server closes the connection, once the stream to it has taken nothing of a message for about 5 s, or when the server
+ * has been silent: from about 9 s of silence every frame meets trouble, and the first one that comes more than 5 s
+ * after the last good frame gives up. That is about 14 s after the server last spoke, or 9 s if the frames met trouble
+ * before the silence too. lvnet114 and lvnet112 then disconnect as VEVDisconnect does, so the call returns about 5 s
+ * later, some 19 s after the server last spoke; lvnet10 returns at once, at about 14 s, and leaves its socket open
+ * until the next VEVConnect or VEVRelease.
  *
  * A stream that takes nothing for about 5 s counts as lost, whatever the cause: a server that has stopped reading, or
  * a slow or congested link that carries less than this client sends, while the server goes on reading. A call that
