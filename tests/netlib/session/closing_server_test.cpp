@@ -1,9 +1,9 @@
 // Compiled for each level, over real sockets and on the real clock: a server that takes the connection and closes it
 // again is found gone at once, not after the 20 s that the client waits for a silent server's clock.
 #include "platform/sockets.h"
+#include "tests/netlib/session/level_connect.h"
 
 #include <gmock/gmock.h>
-#include <lvnet.h>
 
 #include <chrono>
 #include <thread>
@@ -13,17 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace platform;
-
-constexpr int32_t noServer = LVNET_LEVEL == 10 ? VEVERR_CONNECT : VEVERR_NO_SERVER;
-
-int32_t connectTo(const char* address, uint32_t port)
-{
-#if LVNET_LEVEL > 10
-    return VEVConnect(address, port, 1, 1, 0);
-#else
-    return VEVConnect(address, port, 1, 1);
-#endif
-}
 
 // How much of the client the server hears before it closes: nothing, or its announcement and first ping, which it
 // answers.
