@@ -222,7 +222,8 @@ int32_t VEV_CALL VEVRelease(void);
 
 #if LVNET_LEVEL > 10
 /* Connects to an IPv4 address such as "127.0.0.1", whose numbers are read as in C: a leading 0 means octal. It waits up
- * to 10 s for the connection and 20 s for the server's clock. A session that is connected keeps its connection.
+ * to 10 s for the connection and 20 s for the server's clock, and gives up at once if the server closes the connection
+ * meanwhile (VEVERR_NO_SERVER). A session that is connected keeps its connection.
  *
  * With maxArea 0 the client enters `area`. Otherwise it logs in: it waits up to 30 s for the session manager, and
  * enters the first area from `area` to `maxArea` (1 to 255) that has fewer than maxUsers users. VEVStatus tells which.
@@ -231,8 +232,9 @@ int32_t VEV_CALL VEVRelease(void);
  * the server could not be told the area. */
 int32_t VEV_CALL VEVConnect(const char* serverAddress, uint32_t port, uint16_t gameId, uint32_t area, uint32_t maxArea);
 #else
-/* Opens a new connection to an IPv4 address such as "127.0.0.1", waiting up to 30 s. No objects arrive until
- * VEVSetFilterRange is called. VEVERR_BAD_ADDRESS, also for NULL; VEVERR_CONNECT. */
+/* Opens a new connection to an IPv4 address such as "127.0.0.1", waiting up to 30 s, and gives up at once if the server
+ * closes the connection meanwhile. No objects arrive until VEVSetFilterRange is called. VEVERR_BAD_ADDRESS, also for
+ * NULL; VEVERR_CONNECT. */
 int32_t VEV_CALL VEVConnect(const char* serverAddress, uint32_t port, uint16_t gameId, uint32_t area);
 
 /* How far voices are heard (ranges[0]) and VEV_KIND_NEAR is seen (ranges[1]), in world units. */
@@ -246,9 +248,12 @@ int32_t VEV_CALL VEVDisconnect(void);
 /* Call it once a frame, and then both enumerations. It takes in what the server has sent, which runs the event and
  * voice callbacks, and gives the session time in milliseconds: the same for all clients, 16 bits wide until the session
  * manager has been heard, and 0 in a frame that met trouble. VEVERR_NOT_CONNECTED; VEVERR_CONNECTION_LOST when the
- * server closes the connection, has been silent for about 14 s, or once the stream to it has taken nothing of a message
- * for about 5 s, after disconnecting as VEVDisconnect does (lvnet10 returns at once, and leaves its socket open until
- * the next VEVConnect or VEVRelease).
+ * server closes the connection, once the stream to it has taken nothing of a message for about 5 s, or when the server
+ * has been silent: from about 9 s of silence every frame meets trouble, and the first one that comes more than 5 s
+ * after the last good frame gives up. That is about 14 s after the server last spoke, or 9 s if the frames met trouble
+ * before the silence too. lvnet114 and lvnet112 then disconnect as VEVDisconnect does, so the call returns about 5 s
+ * later, some 19 s after the server last spoke; lvnet10 returns at once, at about 14 s, and leaves its socket open
+ * until the next VEVConnect or VEVRelease.
  *
  * A stream that takes nothing for about 5 s counts as lost, whatever the cause: a server that has stopped reading, or
  * a slow or congested link that carries less than this client sends, while the server goes on reading. A call that

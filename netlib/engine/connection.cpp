@@ -60,6 +60,13 @@ int32_t pollTcp()
     return KN_OK;
 }
 
+// By its Close, or by closing the stream: either way the server will answer nothing more, and waiting out the ping loop
+// would only keep the caller.
+bool closedByServer(int32_t dispatched)
+{
+    return dispatched == KN_CLIENT_CLOSE || tcpStreamEnded();
+}
+
 int32_t closedDuringPings()
 {
     std::printf("while timing the ping loop, the server closed the connection\n");
@@ -80,7 +87,7 @@ int32_t time_ping_loop()
     pings.count = 0;
     const Deadline deadline(pingTimeout);
     while (pings.count < pingsWanted) {
-        if (pollTcp() == KN_CLIENT_CLOSE)
+        if (closedByServer(pollTcp()))
             return closedDuringPings();
         if (deadline.reached())
             return KN_PING_LOOP_TIMED_OUT;
@@ -94,7 +101,8 @@ int32_t time_ping_loop()
 int32_t synchronise()
 {
     platform::sleepMs(settlingMs);
-    if (const Received message = kn_recv_tcp_msg(); message && kn_parse_message(*message) == KN_CLIENT_CLOSE)
+    const Received message = kn_recv_tcp_msg();
+    if (closedByServer(message ? kn_parse_message(*message) : KN_OK))
         return closedDuringPings();
     net_send_ping();
     return time_ping_loop();

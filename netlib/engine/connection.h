@@ -15,7 +15,7 @@ struct ServerAddress {
 
 // Connects, announces the client, and sets the latency and the clock by ten pings. An earlier connection is dropped
 // first. A failure leaves none: KN_SOCKET_CREATE_FAILED, KN_MTYPE_MSG_FAILED, KN_PING_LOOP_TIMED_OUT after 20 s, or
-// KN_CLOSED_DURING_PINGS.
+// KN_CLOSED_DURING_PINGS as soon as the server has sent Close or closed the stream.
 int32_t kn_open_connection(const ServerAddress& server, uint16_t gameId);
 
 // Takes 5 to 10 s. The server's objects go, unreported; this client's stay, inactive. KN_ERROR if not connected.

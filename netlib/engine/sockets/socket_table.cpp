@@ -140,6 +140,7 @@ SocketRecord* kns_AssignSocketId(SocketDescriptor& descriptor, uint32_t referenc
     SocketRecord& record = table.records[id];
     record.descriptor = descriptor;
     record.sendFailed = false;
+    record.ended = false;
     record.metrics = freshMetrics(record, referencePort);
     return &record;
 }

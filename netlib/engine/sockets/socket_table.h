@@ -14,6 +14,7 @@ struct SocketRecord {
     SocketDescriptor descriptor; // its fd is noSocket while the id is free
     platform::Endpoint remote;
     bool sendFailed = false;
+    bool ended = false; // a read found the stream closed by its peer, or broken
     SocketMetrics metrics{};
 
     bool has(uint32_t flag) const { return (descriptor.flags & flag) != 0; }

@@ -91,6 +91,9 @@ bool kns_SocketSend(int32_t id, std::span<const uint8_t> bytes);
 // Whether a send on the stream has failed, so that it can carry nothing more.
 bool kns_SocketStreamBroken(int32_t id);
 
+// Whether a read has found that the stream's peer closed it, or that it broke: nothing more will come on it.
+bool kns_SocketStreamEnded(int32_t id);
+
 // Waits until a receive would find something, and tells whether it would.
 bool kns_SocketWait(int32_t id, uint32_t timeoutMs);
 

@@ -67,6 +67,17 @@ int32_t readOnce(const SocketRecord& record, std::span<uint8_t> room)
     return platform::transferWouldBlock;
 }
 
+// Kept apart from the reads, which are many: a stream that fails or ends here has ended for good.
+[[gnu::noinline]] bool noteReadFailure(SocketRecord& record, int32_t count)
+{
+    if (count == 0)
+        foundClosed = true;
+    else
+        reportFailure("Recv.... recv()", record, platform::lastSocketFailure());
+    record.ended = !record.has(KNS_DATAGRAM);
+    return false;
+}
+
 int32_t sendOnce(const SocketRecord& record, std::span<const uint8_t> bytes)
 {
     return record.has(KNS_DATAGRAM) ? platform::sendDatagram(record.descriptor.fd, bytes, record.remote)
@@ -105,14 +116,8 @@ bool kns_SocketRecv(int32_t id, std::span<uint8_t> room, size_t& received, RecvM
 
     for (int reads = 0; reads < maxReads; ++reads) {
         int32_t count = readOnce(*record, room.subspan(received));
-        if (count == platform::transferFailed) {
-            reportFailure("Recv.... recv()", *record, platform::lastSocketFailure());
-            return false;
-        }
-        if (count == 0) {
-            foundClosed = true;
-            return false;
-        }
+        if (count == platform::transferFailed || count == 0)
+            return noteReadFailure(*record, count);
         if (count == platform::transferWouldBlock) {
             if (mode != RecvMode::FillAlways && received == 0)
                 return true;
@@ -159,6 +164,12 @@ bool kns_SocketStreamBroken(int32_t id)
 {
     const SocketRecord* record = socketRecord(id);
     return record != nullptr && record->sendFailed;
+}
+
+bool kns_SocketStreamEnded(int32_t id)
+{
+    const SocketRecord* record = socketRecord(id);
+    return record != nullptr && record->ended;
 }
 
 bool kns_SocketWait(int32_t id, uint32_t timeoutMs)

@@ -99,10 +99,9 @@ bool tcpStreamBroken()
     return kns_SocketStreamBroken(channels.tcp);
 }
 
-size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room)
+bool tcpStreamEnded()
 {
-    size_t received = 0;
-    return kns_SocketRecv(socket, room, received) ? received : 0;
+    return kns_SocketStreamEnded(channels.tcp);
 }
 
 void waitForTraffic()

@@ -1,6 +1,8 @@
 // The engine's two sockets: TCP to the server, and UDP once the server has offered a port.
 #pragma once
 
+#include "netlib/engine/sockets/sockets.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -36,8 +38,16 @@ int32_t kn_send(int32_t socket, std::span<const uint8_t> message);
 // Whether a send on TCP has failed, after which the connection can send nothing more.
 bool tcpStreamBroken();
 
-// Reads once, without waiting. Gives the number of bytes read, which after a failure is 0 as well.
-size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room);
+// Whether a read on TCP has found the stream closed by the server, or broken, so that nothing more will come.
+bool tcpStreamEnded();
+
+// Reads once, without waiting. Gives the number of bytes read, which after a failure is 0 as well. Here, as UDP calls
+// it for every datagram.
+inline size_t attempt_msg_recv(int32_t socket, std::span<uint8_t> room)
+{
+    size_t received = 0;
+    return kns_SocketRecv(socket, room, received) ? received : 0;
+}
 
 // Spares a polling loop its spinning: returns when TCP has something to read or has ended, and after a moment in any
 // case.

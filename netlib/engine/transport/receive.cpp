@@ -39,14 +39,22 @@ void appendDatagram()
         udp.filled += attempt_msg_recv(udpSocket(), std::span(udp.buffer).subspan(udp.filled));
 }
 
-// Formatting the line anew for every unit would cost more than all else that the engine does with it.
+// Formatting the line anew for every unit would cost more than all else that the engine does with it, so each number's
+// line is made once, and written whole with its length.
 void printSequenceNumber(uint8_t sequence)
 {
-    static std::array<std::array<char, sizeof "udp receive, sequence number 255(ff)\n">, UINT8_MAX + 1> lines;
-    auto& line = lines[sequence];
-    if (line[0] == '\0')
-        std::snprintf(line.data(), line.size(), "udp receive, sequence number %d(%x)\n", sequence, sequence);
-    std::fputs(line.data(), stdout);
+    struct Line {
+        std::array<char, sizeof "udp receive, sequence number 255(ff)\n"> text;
+        size_t length;
+    };
+    static std::array<Line, UINT8_MAX + 1> lines;
+    Line& line = lines[sequence];
+    if (line.length == 0) {
+        const int length = std::snprintf(line.text.data(), line.text.size(), "udp receive, sequence number %d(%x)\n",
+                                         sequence, sequence);
+        line.length = static_cast<size_t>(length);
+    }
+    std::fwrite(line.text.data(), 1, line.length, stdout);
 }
 
 // Empty if no whole message stands there, in which case there is no telling where the next unit starts.

@@ -1,23 +1,11 @@
 // Compiled for each level: a connection that the system joins to itself is no server.
+#include "tests/netlib/session/level_connect.h"
 #include "tests/support/fake_sockets.h"
 
 #include <gmock/gmock.h>
-#include <lvnet.h>
 
 namespace vev {
 namespace {
-
-// The level's answer to a server that is not there.
-constexpr int32_t noServer = LVNET_LEVEL == 10 ? VEVERR_CONNECT : VEVERR_NO_SERVER;
-
-int32_t connectTo(const char* address, uint32_t port)
-{
-#if LVNET_LEVEL > 10
-    return VEVConnect(address, port, 1, 1, 0);
-#else
-    return VEVConnect(address, port, 1, 1);
-#endif
-}
 
 TEST(SelfConnection, IsRefusedLikeAnAbsentServerAndLeavesNoSocket)
 {
