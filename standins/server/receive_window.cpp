@@ -1,15 +1,23 @@
 // The queue of a client's UDP messages, with a place kept for each that is missing.
 #include "standins/server/receive_window.h"
 
+#include <utility>
+
 namespace server {
 namespace {
 
-// Numbers wrap at 256, so half of them count as ahead and half as past.
-constexpr uint8_t reach = 128;
+// Numbers wrap at 256. The 64 before the one at the front count as past, as they do at the client, and all others as
+// ahead, so that a burst of loss of up to 191 numbers is not taken for a repeat.
+constexpr size_t firstPast = 256 - 64; // places from the front
 
 // A gap is given up after this long, or when so many messages wait behind it that the next might be out of reach.
 constexpr Time patience = 40ms;
-constexpr size_t longestQueue = reach / 2;
+constexpr size_t longestQueue = 64;
+
+// After a silence this long the client's numbers may have gone on for laps. Its clock is this one's, so a message
+// stamped in the latter half of the silence, or after it, is new whichever number it seems to repeat; one stamped
+// before is a copy from before the silence, and the number tells.
+constexpr Time longSilence = 1s;
 
 // A client may start at any number, so nothing shows that its very first datagrams were lost. The numbers just before
 // the first to arrive therefore count as missing. A client that never used them sends nothing when asked.
@@ -19,15 +27,29 @@ constexpr uint8_t lookBack = 8;
 
 void ReceiveWindow::put(uint8_t sequence, const kn::kn_netmsg& message)
 {
+    const Time present = now();
     if (!next_)
         next_ = static_cast<uint8_t>(sequence - lookBack);
+    if (const Time silence = present - std::exchange(lastHeard_, present); silence > longSilence)
+        silenceMiddle_ = present - silence / 2;
+    const bool fresh = isFirstSinceSilence(message.timestamp(), present);
     const auto place = static_cast<uint8_t>(sequence - *next_);
-    if (place >= reach)
+    if (place >= queue_.size() && place >= firstPast && !fresh)
         return;
     if (place >= queue_.size())
-        queue_.resize(place + 1, {.since = now()});
+        queue_.resize(place + 1, {.since = present});
     if (!queue_[place].message)
         queue_[place].message = message;
+}
+
+// A stamp tells up to 64 s back, so after a silence of more than twice that any message counts.
+bool ReceiveWindow::isFirstSinceSilence(uint16_t stamp, Time present)
+{
+    if (!silenceMiddle_ || kn::kn_timestamp_delta(stamp, static_cast<uint16_t>(present.count())) >=
+                               std::chrono::duration<double>(present - *silenceMiddle_).count())
+        return false;
+    silenceMiddle_.reset();
+    return true;
 }
 
 std::optional<ReceiveWindow::Slot> ReceiveWindow::take()
