@@ -15,6 +15,19 @@ constexpr uint32_t lostPercent = 20;
 constexpr uint32_t doubledPercent = 5;
 constexpr uint32_t delayedPercent = 5;
 
+int unitsIn(std::span<const uint8_t> datagram)
+{
+    int units = 0;
+    platform::ByteReader in(datagram);
+    while (in.remaining() > 0) {
+        in.u8(); // its number
+        if (!server::takeMessage(in))
+            break;
+        ++units;
+    }
+    return units;
+}
+
 } // namespace
 
 BadLine::BadLine(uint16_t serverPort)
@@ -37,6 +50,7 @@ void BadLine::run(const std::stop_token& stop)
         passStream(client, toServer, up);
         passStream(toServer, client, down);
         passDatagrams();
+        repeatWhatWasAskedFor();
     }
 }
 
@@ -69,6 +83,10 @@ void BadLine::passDatagrams()
         const bool upwards = datagram->sender.port == kn::clientUdpPort;
         Direction& direction = upwards ? up : down;
         const platform::Endpoint to{platform::loopbackAddress, upwards ? serverUdpPort_ : kn::clientUdpPort};
+        if (direction.cut) {
+            direction.unitsCut += unitsIn(datagram->bytes);
+            continue;
+        }
         if (happens(lostPercent)) {
             ++direction.lost;
             continue;
@@ -79,11 +97,20 @@ void BadLine::passDatagrams()
             continue;
         }
         udp_.sendDatagram(to, datagram->bytes);
+        direction.lastPassed.assign(datagram->bytes.begin(), datagram->bytes.end());
         if (!direction.delayedDatagram.empty())
             udp_.sendDatagram(to, std::exchange(direction.delayedDatagram, {}));
         if (happens(doubledPercent))
             udp_.sendDatagram(to, datagram->bytes);
     }
+}
+
+void BadLine::repeatWhatWasAskedFor()
+{
+    if (up.repeatLast.exchange(false))
+        udp_.sendDatagram({platform::loopbackAddress, serverUdpPort_}, up.lastPassed);
+    if (down.repeatLast.exchange(false))
+        udp_.sendDatagram({platform::loopbackAddress, kn::clientUdpPort}, down.lastPassed);
 }
 
 } // namespace test

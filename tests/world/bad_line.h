@@ -1,4 +1,5 @@
-// Stands between one client and the server. TCP passes; datagrams are lost, doubled and reordered, each way.
+// Stands between one client and the server. TCP passes; datagrams are lost, doubled and reordered, each way, or cut
+// off.
 #pragma once
 
 #include "standins/server/socket.h"
@@ -27,6 +28,14 @@ public:
         std::atomic<int> passed;
         std::vector<uint8_t> partialMessage;
         std::vector<uint8_t> delayedDatagram;
+
+        // While it is cut, every datagram is lost, whether or not the line is mended. Counted in units.
+        std::atomic<bool> cut;
+        std::atomic<int> unitsCut;
+
+        // Set it, and the line sends the last datagram that got through once more, and clears it.
+        std::atomic<bool> repeatLast;
+        std::vector<uint8_t> lastPassed;
     };
 
     Direction up{};
@@ -36,6 +45,7 @@ private:
     void run(const std::stop_token& stop);
     void passStream(const server::OwnedSocket& from, const server::OwnedSocket& to, Direction& direction);
     void passDatagrams();
+    void repeatWhatWasAskedFor();
 
     uint16_t serverPort_;
     uint16_t serverUdpPort_ = 0;
