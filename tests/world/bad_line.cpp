@@ -62,6 +62,7 @@ void BadLine::passStream(const OwnedSocket& from, const OwnedSocket& to, Directi
     bytes.insert(bytes.end(), room.data(), room.data() + from.receive(room).value_or(0));
     platform::ByteReader in(bytes);
     while (auto message = server::takeMessage(in)) {
+        direction.resendRequests += message->type() == kn::MessageType::ResendUdp;
         if (message->type() == kn::MessageType::UdpPort) {
             if (&direction == &down)
                 serverUdpPort_ = kn::net_process_udp_port_num_buf(server::bodyOf(*message)).value();

@@ -33,6 +33,9 @@ public:
         std::atomic<bool> cut;
         std::atomic<int> unitsCut;
 
+        // Resend requests on the stream.
+        std::atomic<int> resendRequests;
+
         // Set it, and the line sends the last datagram that got through once more, and clears it.
         std::atomic<bool> repeatLast;
         std::vector<uint8_t> lastPassed;

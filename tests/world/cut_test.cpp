@@ -149,7 +149,7 @@ TEST_F(Cut, TheServerHearsAHostAgainWithinFramesOfACutThatLostUpTo255OfItsUnits)
 TEST_F(Cut, AHostAsksForNoMoreThanWasLostWhenACopyComesFirstAfterASilence)
 {
     for (const int moves : {4, 1}) {
-        ASSERT_FALSE(line.down.lastPassed.empty());
+        ASSERT_GT(line.down.passed, 0);
         line.down.unitsCut = 0;
         const uint32_t requestsBefore = udp_dropped_packets();
         line.down.cut = true;
@@ -165,6 +165,85 @@ TEST_F(Cut, AHostAsksForNoMoreThanWasLostWhenACopyComesFirstAfterASilence)
         EXPECT_GT(line.down.unitsCut, 0);
         EXPECT_LE(requests, line.down.unitsCut);
     }
+}
+
+constexpr uint32_t guestNumber = 1;
+constexpr uint32_t peerNumber = 2;
+
+// The same with the delivered library: the guest, the Windows one under the win32 preset, on the line that is cut, and
+// a peer over TCP, each moving its main object.
+class GuestCut : public World {
+protected:
+    GuestCut()
+    {
+        line.mend();
+        guest.must("connect", line.port(), 1, 0);
+        guest.connected = true;
+        UNTIL(line.carriesUdp());
+        guest.must("make", guestNumber, nearType, 0, 0);
+        UNTIL(guest.controls(guestNumber));
+        peer = &enter(start(Host::Native), peerNumber);
+        UNTIL(peer->seen.contains(guestNumber) && guest.seen.contains(peerNumber));
+    }
+
+    // Both move on, and every host runs a frame.
+    void step(std::chrono::milliseconds pause)
+    {
+        ++x;
+        guest.must("move", guestNumber, x, 0, 0);
+        peer->must("move", peerNumber, x, 0, 0);
+        look();
+        std::this_thread::sleep_for(pause);
+    }
+
+    uint32_t seenX() const { return peer->seen.contains(guestNumber) ? peer->seen.at(guestNumber).looks.x : 0; }
+
+    BadLine line{port};
+    Puppet& guest = start(Host::Guest);
+    Puppet* peer = nullptr;
+    uint32_t x = 0;
+};
+
+TEST_F(GuestCut, TheServerHearsTheGuestAgainWithinFramesOfACutThatLost150OfItsUnits)
+{
+    constexpr int lost = 150;
+    line.up.cut = line.down.cut = true;
+    const uint32_t lastBefore = x;
+    for (int steps = 0; line.up.unitsCut < lost && steps < 3000; ++steps)
+        step(10ms);
+    line.up.cut = line.down.cut = false;
+    ASSERT_GE(line.up.unitsCut, lost);
+    EXPECT_LE(line.up.unitsCut, 255);
+    EXPECT_LE(seenX(), lastBefore);
+
+    const uint32_t firstAfter = x + 1;
+    int frames = 0;
+    for (; seenX() < firstAfter && frames < 300; ++frames)
+        step(33ms);
+    std::cout << line.up.unitsCut << " units lost: heard again after " << frames << " frames\n";
+    EXPECT_LE(frames, 4);
+}
+
+TEST_F(GuestCut, TheGuestAsksForNoMoreThanWasLostWhenACopyComesFirstAfterASilence)
+{
+    for (int steps = 0; line.down.passed == 0 && steps < 100; ++steps)
+        step(10ms);
+    ASSERT_GT(line.down.passed, 0);
+    const int requestsBefore = line.up.resendRequests;
+    line.down.cut = true;
+    for (const auto start = Clock::now(); Clock::now() - start < 2s;)
+        step(10ms);
+    line.down.repeatLast = true;
+    while (line.down.repeatLast)
+        std::this_thread::sleep_for(1ms);
+    line.down.cut = false;
+    for (int steps = 0; steps < 50; ++steps)
+        step(10ms);
+
+    const int requests = line.up.resendRequests - requestsBefore;
+    std::cout << line.down.unitsCut << " units lost, " << requests << " asked for\n";
+    EXPECT_GT(line.down.unitsCut, 0);
+    EXPECT_LE(requests, line.down.unitsCut);
 }
 
 } // namespace
