@@ -35,7 +35,11 @@ public:
             0, {.id = observersOid, .type = farType, .status = IN_USE | ACTIVE, .content = RealState{}}));
     }
 
-    void moveTo(float x) { send(net_construct_oum(0, observersOid, locField, {.loc = {x, 0, 0}}).value()); }
+    // The update carries the time of the place, by a clock that follows the server's as a client's does: the host's.
+    void moveTo(float x)
+    {
+        send(net_construct_oum(kn_live_time(), observersOid, locField, {.loc = {x, 0, 0}}).value());
+    }
 
     void receive()
     {

@@ -169,6 +169,9 @@ TEST_F(Udp, TellsByItsStampWhetherAUnitAfterASilenceIsACopyOrNew)
         {5s, {copy(211), copy(150), copy(151), fresh(150), fresh(151)}, {150, 151}, run(212, 194)},
         // The clock passes 65535 in this silence.
         {20s, {copy(151), fresh(100)}, {100}, run(152, 204)},
+        // Jumps of 128 and 192 with no silence, with a duplicate and a reordered unit.
+        {500ms, {fresh(101), fresh(229), fresh(229), fresh(228)}, {101, 229, 228}, run(102, 126)},
+        {500ms, {fresh(230), fresh(166), fresh(166)}, {230, 166}, run(231, 191)},
     };
     constexpr auto waitForRequests = 300ms;
     EXPECT_EQ(arrive(run(0, 11) + Bytes{12}), run(0, 11) + Bytes{12});
@@ -184,7 +187,7 @@ TEST_F(Udp, TellsByItsStampWhetherAUnitAfterASilenceIsACopyOrNew)
         EXPECT_EQ(askedForAfter(waitForRequests), row.askedFor) << row.silence.count() << " ms";
     }
     EXPECT_LT(before, 20000);
-    EXPECT_THAT(printedBy(kn_close_connection), testing::EndsWith(" done.\nudp dropped packet count = 845\n"));
+    EXPECT_THAT(printedBy(kn_close_connection), testing::EndsWith(" done.\nudp dropped packet count = 1162\n"));
 }
 
 TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)
