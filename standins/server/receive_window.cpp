@@ -28,16 +28,25 @@ constexpr uint8_t lookBack = 8;
 void ReceiveWindow::put(uint8_t sequence, const kn::kn_netmsg& message)
 {
     const Time present = now();
-    if (!next_)
+    if (!next_) {
         next_ = static_cast<uint8_t>(sequence - lookBack);
-    if (const Time silence = present - std::exchange(lastHeard_, present); silence > longSilence)
-        silenceMiddle_ = present - silence / 2;
+        lastHeard_ = present;
+    }
+    const Time last = std::exchange(lastHeard_, present);
+    const bool afterSilence = present - last > longSilence;
+    if (afterSilence) {
+        silenceStart_ = last;
+        silenceMiddle_ = last + (present - last) / 2;
+    }
     const bool fresh = isFirstSinceSilence(message.timestamp(), present);
+    // The numbers that the first messages after a long silence skip have been missing since it began, far longer than
+    // a gap is waited for, and are asked for at once.
+    const Time missingSince = afterSilence || fresh ? silenceStart_ : present;
     const auto place = static_cast<uint8_t>(sequence - *next_);
     if (place >= queue_.size() && place >= firstPast && !fresh)
         return;
     if (place >= queue_.size())
-        queue_.resize(place + 1, {.since = present});
+        queue_.resize(place + 1, {.since = missingSince});
     if (!queue_[place].message)
         queue_[place].message = message;
 }

@@ -10,13 +10,15 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// Numbers go in; out come the same numbers, or their negatives for those to be asked for again.
+// Numbers go in; out come the same numbers, or their negatives for those to be asked for again. Each goes in stamped
+// now, by the client's clock, which follows the server's.
 class Window : public testing::Test {
 protected:
     std::vector<int> after(const std::vector<int>& arrivals, std::chrono::milliseconds time = 0ms)
     {
         for (const int number : arrivals)
-            window.put(static_cast<uint8_t>(number), net_construct_resend_udp(0, static_cast<uint8_t>(number)));
+            window.put(static_cast<uint8_t>(number),
+                       net_construct_resend_udp(server::stamp(), static_cast<uint8_t>(number)));
         clock::advance(time);
         std::vector<int> out;
         while (const auto slot = window.take())
@@ -49,6 +51,21 @@ TEST_F(Window, GivesUpAGapBeforeABurstOutrunsIt)
     std::iota(expected.begin(), expected.end(), 1);
     expected[0] = -1;
     EXPECT_EQ(out, expected);
+}
+
+// Nothing on the way from before a silence is worth waiting for.
+TEST_F(Window, AsksAtOnceForWhatASilenceSkipped)
+{
+    after({10}, 1s);
+    clock::advance(2s);
+    EXPECT_THAT(after({13}), ElementsAre(-11, -12, 13));
+    EXPECT_THAT(after({16}), IsEmpty());
+    EXPECT_THAT(after({}, 40ms), ElementsAre(-14, -15, 16));
+
+    // A copy from before the silence first, then what is new.
+    clock::advance(2s);
+    window.put(16, net_construct_resend_udp(static_cast<uint16_t>(server::stamp() - 2040), 16));
+    EXPECT_THAT(after({19}), ElementsAre(-17, -18, 19));
 }
 
 std::vector<int> numbers(int first, int count)
