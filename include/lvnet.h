@@ -261,6 +261,13 @@ int32_t VEV_CALL VEVDisconnect(void);
  * the next. On such a link, send less each frame (fewer updates, chat lines and voice frames); a larger tcpBufferKB,
  * up to 63, lets the stream hold a longer burst, but does not make the link carry more.
  *
+ * Over UDP, the client and the server each ask once for a message that went missing, and drop repeats. A burst of
+ * loss of up to 191 messages is made up for; after a longer one, up to 64 more are dropped before the numbers come
+ * round again. After more than 1 s without the other's messages, as when the link was cut, each side takes the first
+ * one sent since the middle of that silence, by its clock stamp, for new, whatever came before it, and asks for what it
+ * missed; a copy from before the silence is still dropped. So a host that was cut off for seconds is heard again, and
+ * hears again, as soon as the link is back.
+ *
  * To lvnet10, every frame that holds a net object of a later level is one that met trouble. It still sees and hears the
  * others then, but gives no time, recycles no events, and does not withdraw its voice. */
 int32_t VEV_CALL VEVUpdate(uint32_t* time);

@@ -1,11 +1,14 @@
 // The queue of a client's UDP messages, with a place kept for each that is missing.
 #include "standins/server/receive_window.h"
 
+#include <utility>
+
 namespace server {
 namespace {
 
-// Numbers wrap at 256, so half of them count as ahead and half as past.
-constexpr uint8_t reach = 128;
+// Numbers wrap at 256. The 64 before the one at the front count as past, as they do at the client, and all others as
+// ahead, so that a burst of loss of up to 191 numbers is not taken for a repeat.
+constexpr size_t firstPast = 256 - 64; // places from the front
 
 // A gap is given up, and its number asked for, after this long, or when so many messages wait behind it that the next
 // might be out of reach. The client sends what is asked for again under a new number, and that copy is as late as the
@@ -13,7 +16,12 @@ constexpr uint8_t reach = 128;
 // by more than the patience, requests then breed requests. Datagrams that overtake each other by less than this are
 // not asked for at all. The client waits as long for the server's datagrams.
 constexpr Time patience = 200ms;
-constexpr size_t longestQueue = reach / 2;
+constexpr size_t longestQueue = 64;
+
+// After a silence this long the client's numbers may have gone on for laps. Its clock is this one's, so a message
+// stamped in the latter half of the silence, or after it, is new whichever number it seems to repeat; one stamped
+// before is a copy from before the silence, and the number tells.
+constexpr Time longSilence = 1s;
 
 // A client may start at any number, so nothing shows that its very first datagrams were lost. The numbers just before
 // the first to arrive therefore count as missing. A client that never used them sends nothing when asked.
@@ -23,15 +31,38 @@ constexpr uint8_t lookBack = 8;
 
 void ReceiveWindow::put(uint8_t sequence, const kn::kn_netmsg& message)
 {
-    if (!next_)
+    const Time present = now();
+    if (!next_) {
         next_ = static_cast<uint8_t>(sequence - lookBack);
+        lastHeard_ = present;
+    }
+    const Time last = std::exchange(lastHeard_, present);
+    const bool afterSilence = present - last > longSilence;
+    if (afterSilence) {
+        silenceStart_ = last;
+        silenceMiddle_ = last + (present - last) / 2;
+    }
+    const bool fresh = isFirstSinceSilence(message.timestamp(), present);
+    // The numbers that the first messages after a long silence skip have been missing since it began, far longer than
+    // a gap is waited for, and are asked for at once.
+    const Time missingSince = afterSilence || fresh ? silenceStart_ : present;
     const auto place = static_cast<uint8_t>(sequence - *next_);
-    if (place >= reach)
+    if (place >= queue_.size() && place >= firstPast && !fresh)
         return;
     if (place >= queue_.size())
-        queue_.resize(place + 1, {.since = now()});
+        queue_.resize(place + 1, {.since = missingSince});
     if (!queue_[place].message)
         queue_[place].message = message;
+}
+
+// A stamp tells up to 64 s back, so after a silence of more than twice that any message counts.
+bool ReceiveWindow::isFirstSinceSilence(uint16_t stamp, Time present)
+{
+    if (!silenceMiddle_ || kn::kn_timestamp_delta(stamp, static_cast<uint16_t>(present.count())) >=
+                               std::chrono::duration<double>(present - *silenceMiddle_).count())
+        return false;
+    silenceMiddle_.reset();
+    return true;
 }
 
 std::optional<ReceiveWindow::Slot> ReceiveWindow::take()

@@ -11,7 +11,10 @@ namespace server {
 
 class ReceiveWindow {
 public:
-    // A number that has been seen before, or given up, is dropped.
+    // A number that has been seen before, or given up, is dropped: one of the 64 before the front, or one in the queue
+    // whose message is there. Any other is ahead, and the numbers before it are missing. After a silence of more than
+    // 1 s, the first message stamped since the middle of the silence is taken whatever its number, and the numbers that
+    // it or the first message after the silence skips are given up at once.
     void put(uint8_t sequence, const kn::kn_netmsg& message);
 
     struct Slot {
@@ -28,8 +31,13 @@ private:
         Time since;
     };
 
+    bool isFirstSinceSilence(uint16_t stamp, Time present);
+
     std::optional<uint8_t> next_; // the number at the front of the queue; none before the first message
     std::deque<Waiting> queue_;
+    Time lastHeard_{};
+    Time silenceStart_{};               // of the last long silence
+    std::optional<Time> silenceMiddle_; // of that silence, until a message stamped since then has come
 };
 
 } // namespace server

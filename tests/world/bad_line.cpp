@@ -36,6 +36,7 @@ void BadLine::run(const std::stop_token& stop)
         passStream(toServer, client, down);
         passDatagrams();
         releaseHeldDatagrams();
+        repeatWhatWasAskedFor();
     }
 }
 
@@ -48,6 +49,7 @@ void BadLine::passStream(const OwnedSocket& from, const OwnedSocket& to, Directi
     platform::ByteReader in(bytes);
     Direction& other = &direction == &down ? up : down;
     while (auto message = server::takeMessage(in)) {
+        direction.resendRequests += message->type() == kn::MessageType::ResendUdp;
         if (message->type() == kn::MessageType::UdpPort) {
             if (&direction == &down)
                 serverUdpPort_ = kn::net_process_udp_port_num_buf(server::bodyOf(*message)).value();
@@ -74,7 +76,11 @@ void BadLine::passDatagrams()
         Direction& direction = upwards ? up : down;
         const platform::Endpoint to{platform::loopbackAddress, upwards ? serverUdpPort_ : kn::clientUdpPort};
         ++direction.sent;
-        countUnits(datagram->bytes, direction);
+        const int units = countUnits(datagram->bytes, direction);
+        if (direction.cut) {
+            direction.unitsCut += units;
+            continue;
+        }
         if (happens(faults_.lostPercent)) {
             ++direction.lost;
             continue;
@@ -90,6 +96,7 @@ void BadLine::passDatagrams()
             continue;
         }
         udp_.sendDatagram(to, datagram->bytes);
+        direction.lastPassed.assign(datagram->bytes.begin(), datagram->bytes.end());
         if (!direction.delayedDatagram.empty())
             udp_.sendDatagram(to, std::exchange(direction.delayedDatagram, {}));
         if (happens(faults_.doubledPercent))
@@ -97,11 +104,13 @@ void BadLine::passDatagrams()
     }
 }
 
-void BadLine::countUnits(std::span<const uint8_t> datagram, Direction& direction)
+int BadLine::countUnits(std::span<const uint8_t> datagram, Direction& direction)
 {
+    int units = 0;
     platform::ByteReader in(datagram);
-    for (uint8_t sequence = in.u8(); in.ok() && server::takeMessage(in); sequence = in.u8())
+    for (uint8_t sequence = in.u8(); in.ok() && server::takeMessage(in); sequence = in.u8(), ++units)
         ++direction.units[sequence];
+    return units;
 }
 
 uint32_t BadLine::untilNextRelease() const
@@ -118,6 +127,14 @@ void BadLine::releaseHeldDatagrams()
     for (auto held = held_.begin(); held != due; ++held)
         udp_.sendDatagram(held->second.to, held->second.bytes);
     held_.erase(held_.begin(), due);
+}
+
+void BadLine::repeatWhatWasAskedFor()
+{
+    if (up.repeatLast.exchange(false))
+        udp_.sendDatagram({platform::loopbackAddress, serverUdpPort_}, up.lastPassed);
+    if (down.repeatLast.exchange(false))
+        udp_.sendDatagram({platform::loopbackAddress, kn::clientUdpPort}, down.lastPassed);
 }
 
 } // namespace test

@@ -1,4 +1,5 @@
-// Stands between one client and the server. TCP passes; datagrams are lost, doubled and reordered, each way.
+// Stands between one client and the server. TCP passes; datagrams are lost, doubled and reordered, each way, or cut
+// off.
 #pragma once
 
 #include "standins/server/socket.h"
@@ -43,6 +44,17 @@ public:
         std::atomic<int> askedUnused;                      // before the sender had used the number
         std::vector<uint8_t> partialMessage;
         std::vector<uint8_t> delayedDatagram;
+
+        // While it is cut, every datagram is lost, whether or not the line is mended. Counted in units.
+        std::atomic<bool> cut;
+        std::atomic<int> unitsCut;
+
+        // Resend requests on the stream.
+        std::atomic<int> resendRequests;
+
+        // Set it, and the line sends the last datagram that got through once more, and clears it.
+        std::atomic<bool> repeatLast;
+        std::vector<uint8_t> lastPassed;
     };
 
     Direction up{};
@@ -59,9 +71,10 @@ private:
     void run(const std::stop_token& stop);
     void passStream(const server::OwnedSocket& from, const server::OwnedSocket& to, Direction& direction);
     void passDatagrams();
-    void countUnits(std::span<const uint8_t> datagram, Direction& direction);
-    uint32_t untilNextRelease() const; // in milliseconds
+    int countUnits(std::span<const uint8_t> datagram, Direction& direction); // tells how many
+    uint32_t untilNextRelease() const;                                       // in milliseconds
     void releaseHeldDatagrams();
+    void repeatWhatWasAskedFor();
 
     uint16_t serverPort_;
     Faults faults_;

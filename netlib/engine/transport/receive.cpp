@@ -101,7 +101,9 @@ Received kn_recv_udp_msg()
     printSequenceNumber(sequence);
     // A mangled unit does not count as received, so that it is asked for again.
     const std::span<const uint8_t> message = takeUdpMessage();
-    return !message.empty() && udp_mark_received(sequence) ? message : message.first(0);
+    return !message.empty() && udp_mark_received(sequence, platform::ByteReader(message.subspan<2>()).u16le())
+               ? message
+               : message.first(0);
 }
 
 void resetTcpReceiver()

@@ -3,9 +3,11 @@
 
 #include "netlib/engine/base/clock.h"
 #include "netlib/engine/transport/senders.h"
+#include "netlib/engine/wire/message.h"
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace kn {
@@ -18,8 +20,10 @@ constexpr double patience = 0.2; // seconds
 constexpr uint8_t repeatHorizon = 64;
 constexpr uint8_t widestWindow = 192;
 
-// A repeat follows its original closely. After a silence this long the numbers that came before it may be laps old, and
-// what comes next is new, whichever of them it seems to repeat.
+// A repeat follows its original closely. After a silence this long the server's numbers may have gone on for laps, and
+// a number tells no longer whether a unit is new. Its stamp still does, as the server's clock is this one's: a unit
+// stamped in the latter half of the silence, or after it, is new whichever number it seems to repeat, and one stamped
+// before is a copy from before the silence.
 constexpr std::chrono::seconds longSilence{1};
 
 struct Slot {
@@ -32,6 +36,8 @@ struct Window {
     uint8_t high = 0;                      // one past the newest number seen
     uint8_t history = 0;                   // how many numbers before `high` there have been, up to the horizon
     std::chrono::microseconds lastHeard{}; // on the time source, which cannot wrap in a silence
+    // The middle of the last long silence, until a unit stamped since then has come.
+    std::optional<std::chrono::microseconds> silenceMiddle;
     std::array<Slot, sequenceNumbers> slots{};
 };
 
@@ -87,15 +93,28 @@ void widenTo(uint8_t sequence)
 }
 
 // After a long silence every number before `high` has been waited for long enough, and what is still missing is asked
-// for now. Tells whether there was such a silence: the server's numbers may have gone on for laps meanwhile, so the
-// first unit after it is new whatever its number.
-bool settleAfterSilence()
+// for now.
+void settleAfterSilence(std::chrono::microseconds now)
 {
-    const auto now = kn_time_now();
-    if (now - std::exchange(window.lastHeard, now) <= longSilence)
-        return false;
+    const auto silence = now - std::exchange(window.lastHeard, now);
+    if (silence <= longSilence)
+        return;
     while (width() > 0)
         requestIfMissing(++window.low);
+    window.silenceMiddle = now - silence / 2;
+}
+
+// Whether the unit is the first since the middle of the last long silence, by its stamp. The middle leaves room both
+// for a clock a little off the server's and for a unit held up on the way. A stamp tells up to 64 s back, so after a
+// silence of more than twice that any unit counts.
+bool isFirstSinceSilence(uint16_t stamp, std::chrono::microseconds now)
+{
+    if (!window.silenceMiddle)
+        return false;
+    const std::chrono::duration<double> sinceMiddle = now - *window.silenceMiddle;
+    if (kn_timestamp_delta(stamp, kn_live_time()) >= sinceMiddle.count())
+        return false;
+    window.silenceMiddle.reset();
     return true;
 }
 
@@ -106,11 +125,12 @@ void resetReceiveWindow()
     window = {};
 }
 
-bool udp_mark_received(uint8_t sequence)
+bool udp_mark_received(uint8_t sequence, uint16_t stamp)
 {
-    const bool afterSilence = settleAfterSilence();
+    const auto now = kn_time_now();
+    settleAfterSilence(now);
     const bool late = udp_seq_in_window(sequence);
-    if (!afterSilence && (late ? window.slots[sequence].got : isRecentlyPassed(sequence)))
+    if (!isFirstSinceSilence(stamp, now) && (late ? window.slots[sequence].got : isRecentlyPassed(sequence)))
         return false;
 
     if (!late)

@@ -8,8 +8,9 @@ namespace kn {
 // The next number expected is 0.
 void resetReceiveWindow();
 
-// False if the unit is to be dropped, because its number has come before or has been asked for again.
-bool udp_mark_received(uint8_t sequence);
+// False if the unit is to be dropped, because its number has come before or has been asked for again. The stamp is its
+// message's, which tells after a long silence what the number cannot.
+bool udp_mark_received(uint8_t sequence, uint16_t stamp);
 
 // Asks once, over TCP, for each missing number whose successor has been here for more than 0.2 s.
 void udp_request_missing();

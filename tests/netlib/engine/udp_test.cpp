@@ -9,10 +9,10 @@ namespace {
 // The numbers that units of marked() have delivered.
 Bytes delivered;
 
-// A unit that shows its delivery through the subscription to object 11.
-Bytes marked(uint8_t sequence)
+// A unit that shows its delivery through the subscription to object 11. The server's clock is the client's.
+Bytes marked(uint8_t sequence, uint16_t stamp = kn_live_time())
 {
-    return Bytes{sequence} + message(27, hex("0b000000 01000000") + Bytes{sequence});
+    return Bytes{sequence} + message(27, hex("0b000000 01000000") + Bytes{sequence}, stamp);
 }
 
 Bytes run(int first, int count)
@@ -44,11 +44,11 @@ protected:
     }
 
     // One datagram with a unit for each number.
-    Bytes arrive(const Bytes& numbers)
+    Bytes arrive(const Bytes& numbers, uint16_t stamp = kn_live_time())
     {
         Bytes datagram;
         for (const uint8_t number : numbers)
-            datagram = datagram + marked(number);
+            datagram = datagram + marked(number, stamp);
         return deliveredFrom(datagram);
     }
 
@@ -137,6 +137,57 @@ TEST_F(Udp, TakesAUnitAskedForBeforeASilenceForARepeatAfterIt)
     EXPECT_EQ(arrive({13, 11}), Bytes{13});
     EXPECT_EQ(askedForAfter(300ms), Bytes{});
     EXPECT_EQ(arrive({14, 15}), (Bytes{14, 15}));
+}
+
+// The stamp tells a copy from before a silence from a new unit whose number seems to repeat an earlier one.
+TEST_F(Udp, TellsByItsStampWhetherAUnitAfterASilenceIsACopyOrNew)
+{
+    // Stamped now, as the server would, or copied from before the silence.
+    struct Unit {
+        uint8_t number;
+        bool copied;
+    };
+    const auto fresh = [](uint8_t number) { return Unit{number, false}; };
+    const auto copy = [](uint8_t number) { return Unit{number, true}; };
+    const struct {
+        std::chrono::milliseconds silence;
+        std::vector<Unit> units;
+        Bytes delivered;
+        Bytes askedFor;
+    } cases[] = {
+        // A late copy of a number asked for, and a duplicate of the newest, each followed by what is new.
+        {2s, {copy(11), fresh(13)}, {13}, {}},
+        {2s, {copy(13), fresh(14)}, {14}, {}},
+        {1001ms, {copy(14), copy(12), fresh(15)}, {15}, {}},
+        {30s, {copy(15), fresh(16)}, {16}, {}},
+        // Not a silence: the number alone tells.
+        {1s, {fresh(16), fresh(17)}, {17}, {}},
+        // New units whose numbers the server has used again meanwhile, in the lap that a jump of 255 or 192 leaves.
+        {1001ms, {fresh(16), fresh(17)}, {16, 17}, run(18, 254)},
+        {3s, {copy(17), fresh(210), fresh(211), fresh(210)}, {210, 211}, run(18, 192)},
+        // What a stamp tells goes on until a unit stamped since the silence has come.
+        {5s, {copy(211), copy(150), copy(151), fresh(150), fresh(151)}, {150, 151}, run(212, 194)},
+        // The clock passes 65535 in this silence.
+        {20s, {copy(151), fresh(100)}, {100}, run(152, 204)},
+        // Jumps of 128 and 192 with no silence, with a duplicate and a reordered unit.
+        {500ms, {fresh(101), fresh(229), fresh(229), fresh(228)}, {101, 229, 228}, run(102, 126)},
+        {500ms, {fresh(230), fresh(166), fresh(166)}, {230, 166}, run(231, 191)},
+    };
+    constexpr auto waitForRequests = 300ms;
+    EXPECT_EQ(arrive(run(0, 11) + Bytes{12}), run(0, 11) + Bytes{12});
+    uint16_t before = kn_live_time();
+    EXPECT_EQ(askedForAfter(waitForRequests), Bytes{11});
+    for (const auto& row : cases) {
+        frame(row.silence - waitForRequests);
+        Bytes numbers;
+        for (const Unit& unit : row.units)
+            numbers = numbers + arrive({unit.number}, unit.copied ? before : kn_live_time());
+        before = kn_live_time();
+        EXPECT_EQ(numbers, row.delivered) << row.silence.count() << " ms";
+        EXPECT_EQ(askedForAfter(waitForRequests), row.askedFor) << row.silence.count() << " ms";
+    }
+    EXPECT_LT(before, 20000);
+    EXPECT_THAT(printedBy(kn_close_connection), testing::EndsWith(" done.\nudp dropped packet count = 1162\n"));
 }
 
 TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)

@@ -10,13 +10,15 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// Numbers go in; out come the same numbers, or their negatives for those to be asked for again.
+// Numbers go in; out come the same numbers, or their negatives for those to be asked for again. Each goes in stamped
+// now, by the client's clock, which follows the server's.
 class Window : public testing::Test {
 protected:
     std::vector<int> after(const std::vector<int>& arrivals, std::chrono::milliseconds time = 0ms)
     {
         for (const int number : arrivals)
-            window.put(static_cast<uint8_t>(number), net_construct_resend_udp(0, static_cast<uint8_t>(number)));
+            window.put(static_cast<uint8_t>(number),
+                       net_construct_resend_udp(server::stamp(), static_cast<uint8_t>(number)));
         clock::advance(time);
         std::vector<int> out;
         while (const auto slot = window.take())
@@ -49,6 +51,87 @@ TEST_F(Window, GivesUpAGapBeforeABurstOutrunsIt)
     std::iota(expected.begin(), expected.end(), 1);
     expected[0] = -1;
     EXPECT_EQ(out, expected);
+}
+
+// Nothing on the way from before a silence is worth waiting for.
+TEST_F(Window, AsksAtOnceForWhatASilenceSkipped)
+{
+    after({10}, 1s);
+    clock::advance(2s);
+    EXPECT_THAT(after({13}), ElementsAre(-11, -12, 13));
+    EXPECT_THAT(after({16}), IsEmpty());
+    EXPECT_THAT(after({}, 40ms), ElementsAre(-14, -15, 16));
+
+    // A copy from before the silence first, then what is new.
+    clock::advance(2s);
+    window.put(16, net_construct_resend_udp(static_cast<uint16_t>(server::stamp() - 2040), 16));
+    EXPECT_THAT(after({19}), ElementsAre(-17, -18, 19));
+}
+
+std::vector<int> numbers(int first, int count)
+{
+    std::vector<int> run(static_cast<size_t>(count));
+    for (int& number : run)
+        number = first++ % 256;
+    return run;
+}
+
+// The client's stamps follow this clock, so a copy from before a silence shows by its stamp what its number cannot.
+TEST_F(Window, TakesAFarJumpForNewAndTellsACopyAfterASilenceByItsStamp)
+{
+    struct Unit {
+        int number;
+        bool copied; // stamped before the silence, or else now
+    };
+    const auto fresh = [](int number) { return Unit{number, false}; };
+    const auto copy = [](int number) { return Unit{number, true}; };
+    const struct {
+        std::chrono::milliseconds silence;
+        std::vector<Unit> units;
+        std::vector<int> delivered;
+        std::vector<int> givenUp;
+    } cases[] = {
+        // Jumps of 128 and 192, with a duplicate, a late and reordered unit, and one given up.
+        {500ms, {fresh(128), fresh(128), fresh(127), fresh(30)}, {127, 128}, numbers(1, 126)},
+        {500ms, {fresh(64), fresh(64), fresh(0)}, {64}, numbers(129, 191)},
+        // The clock passes 65535 in this silence. The copy of the newest is a repeat, and what comes after it is new,
+        // a jump of 255 or not.
+        {3s, {copy(64), fresh(63)}, {63}, numbers(65, 254)},
+        {2s, {copy(63), copy(30), fresh(10)}, {10}, numbers(64, 202)},
+        // Not a silence: the number alone tells.
+        {1s, {fresh(10), fresh(11)}, {11}, {}},
+        {1001ms, {fresh(11), fresh(12)}, {11, 12}, numbers(12, 255)},
+        // What a stamp tells goes on until a message stamped since the silence has come.
+        {5s, {copy(12), copy(240), copy(241), fresh(240), fresh(241)}, {240, 241}, numbers(13, 227)},
+    };
+    std::vector<int> delivered;
+    std::vector<int> givenUp;
+    const auto takeAll = [&] {
+        while (const auto slot = window.take())
+            (slot->message ? delivered : givenUp).push_back(slot->message ? slot->message->buffer[4] : slot->sequence);
+    };
+    const auto put = [&](int number, uint16_t stamp) {
+        window.put(static_cast<uint8_t>(number), net_construct_resend_udp(stamp, static_cast<uint8_t>(number)));
+        takeAll();
+    };
+    constexpr auto patience = 40ms;
+    clock::advance(std::chrono::milliseconds(static_cast<uint16_t>(64000 - server::stamp())));
+    put(0, server::stamp());
+    uint16_t before = server::stamp();
+    clock::advance(patience);
+    takeAll();
+    for (const auto& row : cases) {
+        delivered.clear();
+        givenUp.clear();
+        clock::advance(row.silence - patience);
+        for (const Unit& unit : row.units)
+            put(unit.number, unit.copied ? before : server::stamp());
+        before = server::stamp();
+        clock::advance(patience);
+        takeAll();
+        EXPECT_EQ(delivered, row.delivered) << row.silence.count() << " ms";
+        EXPECT_EQ(givenUp, row.givenUp) << row.silence.count() << " ms";
+    }
 }
 
 // The near client is on UDP, the far one on TCP. The far one owns a real object, oid 1, and a data object, oid 2.
