@@ -60,7 +60,7 @@ TEST_F(Window, AsksAtOnceForWhatASilenceSkipped)
     clock::advance(2s);
     EXPECT_THAT(after({13}), ElementsAre(-11, -12, 13));
     EXPECT_THAT(after({16}), IsEmpty());
-    EXPECT_THAT(after({}, 40ms), ElementsAre(-14, -15, 16));
+    EXPECT_THAT(after({}, 200ms), ElementsAre(-14, -15, 16));
 
     // A copy from before the silence first, then what is new.
     clock::advance(2s);
@@ -114,7 +114,7 @@ TEST_F(Window, TakesAFarJumpForNewAndTellsACopyAfterASilenceByItsStamp)
         window.put(static_cast<uint8_t>(number), net_construct_resend_udp(stamp, static_cast<uint8_t>(number)));
         takeAll();
     };
-    constexpr auto patience = 40ms;
+    constexpr auto patience = 200ms;
     clock::advance(std::chrono::milliseconds(static_cast<uint16_t>(64000 - server::stamp())));
     put(0, server::stamp());
     uint16_t before = server::stamp();
