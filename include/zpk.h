@@ -294,8 +294,11 @@ struct SONDREL_DATA {
     uint16_t wOutputChannels; /* must be the codec's */
 
     /* Decompression only; they are read again before each frame. Their limits are checked only if dwInputType names
-     * compressed speech: with an input that is recognised by its first bytes, a value out of range is not refused and
-     * has no effect, so the speech plays at normal speed or pitch. */
+     * compressed speech. With an input that is recognised by its first bytes, a value out of range is not refused but
+     * handed to the codec and the voice effect, which apply what they can and play the rest at normal speed or pitch:
+     * with the delivered plug-ins, a relative pitch of more than 24 but less than 25 semitones either way is cut to 24
+     * and applied, and so is an absolute one from the codec's lowest pitch (50 Hz) up to 70 Hz; any other value out of
+     * range has no effect. */
     uint16_t wPitchMode;       /* which of the next two applies: ZPK_PITCH_RELATIVE or ZPK_PITCH_ABSOLUTE */
     float fRelativePitch;      /* semitones; the fraction is dropped */
     float fAbsolutePitch;      /* hertz */
