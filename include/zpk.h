@@ -75,9 +75,9 @@ typedef struct ZPK_SYSTEM_ENVIRONMENT {
 
 /* Loads the "*.sdx" plug-ins of the named folder and of the default ones: the system and Windows directories, or on
  * Linux the folder that holds this library and its "zpk" sub-folder. Finding none is not a failure, and a default
- * folder that cannot be read is passed over. A named folder that cannot be listed, or whose plug-ins the system cannot
- * open for the length of their paths, gives 194; a plug-in file that may not be read gives 536. After a failure
- * *phSystem is NULL and there is nothing to clean up. Several systems may exist side by side. */
+ * folder that cannot be read is passed over. A named folder that cannot be listed or searched, or whose plug-ins the
+ * system cannot open for the length of their paths, gives 194; a plug-in file that may not be read gives 536. After a
+ * failure *phSystem is NULL and there is nothing to clean up. Several systems may exist side by side. */
 uint16_t ZPK_CALL zpkSystemInitialize(ZPK_SYSTEM_HANDLE* phSystem, ZPK_SYSTEM_ENVIRONMENT* lpEnvironment);
 
 /* Unloads the plug-ins and clears *phSystem. Every request on the system must have been freed first. With one left
@@ -294,8 +294,11 @@ struct SONDREL_DATA {
     uint16_t wOutputChannels; /* must be the codec's */
 
     /* Decompression only; they are read again before each frame. Their limits are checked only if dwInputType names
-     * compressed speech: with an input that is recognised by its first bytes, a value out of range is not refused and
-     * has no effect, so the speech plays at normal speed or pitch. */
+     * compressed speech. With an input that is recognised by its first bytes, a value out of range is not refused but
+     * handed to the codec and the voice effect, which apply what they can and play the rest at normal speed or pitch:
+     * with the delivered plug-ins, a relative pitch of more than 24 but less than 25 semitones either way is cut to 24
+     * and applied, and so is an absolute one from the codec's lowest pitch (50 Hz) up to 70 Hz; any other value out of
+     * range has no effect. */
     uint16_t wPitchMode;       /* which of the next two applies: ZPK_PITCH_RELATIVE or ZPK_PITCH_ABSOLUTE */
     float fRelativePitch;      /* semitones; the fraction is dropped */
     float fAbsolutePitch;      /* hertz */

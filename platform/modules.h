@@ -25,7 +25,8 @@ std::string joinPath(std::string_view folder, std::string_view name);
 // Whether the name ends in the extension, such as ".sdx", in either case.
 bool hasExtension(std::string_view name, std::string_view extension);
 
-// The names in a folder that end in the extension; nothing if it cannot be listed. An empty name is no folder.
+// The names in a folder that end in the extension; nothing if it cannot be listed, or if it has such names and cannot
+// be searched for them. An empty name is no folder.
 std::optional<std::vector<std::string>> listFolder(const char* folder, std::string_view extension);
 
 // Where plug-ins are looked for after the host's own folder.

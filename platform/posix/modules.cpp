@@ -210,6 +210,10 @@ std::optional<std::vector<std::string>> listFolder(const char* folder, std::stri
     }
     if (errno != 0)
         return std::nullopt;
+    // A folder that may be read but not searched gives names that cannot be opened: it cannot be used either.
+    struct stat status = {};
+    if (!names.empty() && fstatat(dirfd(listing), ".", &status, 0) != 0)
+        return std::nullopt;
     std::sort(names.begin(), names.end());
     return names;
 }

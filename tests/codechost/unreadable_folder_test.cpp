@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "tests/support/unprivileged.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace zpk {
@@ -11,7 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Passed over as a missing one is, and the folder beside it still counts.
+// Passed over as a missing one is, and the folder beside it still counts. One that may be listed but not searched, as
+// after a "chmod -R 644", names plug-ins that cannot be opened: it cannot be read either.
 TEST(Registry, PassesOverADefaultFolderThatCannotBeRead)
 {
     const std::string beside = platform::defaultPluginFolder(platform::DefaultFolder::First).value();
@@ -26,7 +28,10 @@ TEST(Registry, PassesOverADefaultFolderThatCannotBeRead)
             fs::perms permissions;
             size_t vads;
             size_t encoders;
-        } cases[] = {{fs::perms::owner_all, 2, 1}, {fs::perms::none, 1, 0}, {fs::perms::owner_exec, 1, 0}};
+        } cases[] = {{fs::perms::owner_all, 2, 1},
+                     {fs::perms::none, 1, 0},
+                     {fs::perms::owner_exec, 1, 0},
+                     {fs::perms::owner_read, 1, 0}};
         for (const auto& [permissions, vads, encoders] : cases) {
             SCOPED_TRACE(static_cast<int>(permissions));
             fs::permissions(subfolder, permissions);
@@ -40,6 +45,19 @@ TEST(Registry, PassesOverADefaultFolderThatCannotBeRead)
     fs::permissions(subfolder, fs::perms::owner_all);
     fs::remove_all(subfolder);
     fs::remove(platform::joinPath(beside, "registry-test.sdx"));
+}
+
+// A named folder like that cannot be used, and says so as one that cannot be listed does.
+TEST(Registry, RefusesANamedFolderWhosePluginsCannotBeReached)
+{
+    const test::ScratchFolder folder;
+    test::writeFile(folder / "vocoder.sdx", test::readFile(platform::joinPath(TEST_BIN_DIR, "vocoder.sdx")));
+    fs::permissions(folder.path(), fs::perms::owner_read);
+    EXPECT_TRUE(test::boundByPermissions([&folder] {
+        Host host;
+        return host.start(folder.path().c_str()) == ZPRERR_FOLDER_LISTING && host.errors.secondary == EACCES;
+    }));
+    fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 } // namespace

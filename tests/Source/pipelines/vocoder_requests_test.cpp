@@ -105,38 +105,49 @@ TEST_F(VocoderRequests, AFileIsCompressedInPiecesFromAFirstBufferThatHoldsTheHea
     }
 }
 
-// Only an input named compressed has its controls checked; a recognised one plays at normal speed and pitch if they
-// are out of range. A type word that names compressed speech must name its format too.
+// Only an input named compressed has its controls checked. A recognised one hands them to the codec and the voice
+// effect as they are, which apply what they can: a relative pitch cut to whole semitones within 24, an absolute one
+// within the codec's pitch range (50 to 400 Hz here, wider than the checked 70 to 400). The rest plays at normal speed
+// and pitch. A type word that names compressed speech must name its format too.
 TEST_F(VocoderRequests, TheTypeWordDecidesWhatIsCheckedAndWhatIsRecognised)
 {
     const struct {
         uint32_t type;
         float warp;
         float semitones;
+        float hertz; // nonzero: in place of the semitones
         uint16_t code;
+        bool normal = true;
     } cases[] = {
-        {wavBufferType | coded, 10, 0, ZPKERR_WARP_TOO_LARGE},
-        {wavBufferType | coded, 0, 100, ZPKERR_RELATIVE_PITCH_TOO_HIGH},
-        {ZELTYPE_LOCATION_BUFFER, 10, 0, ZPK_OK},
-        {ZELTYPE_LOCATION_BUFFER, 0.1F, 0, ZPK_OK},
-        {ZELTYPE_LOCATION_BUFFER, 0, 100, ZPK_OK},
-        {ZELTYPE_LOCATION_FILE, 10, -100, ZPK_OK},
-        {ZELTYPE_LOCATION_BUFFER | coded, 0, 0, ZPKERR_INPUT_TYPE},
-        {ZELTYPE_LOCATION_FILE | coded, 0, 0, ZPKERR_INPUT_TYPE},
+        {wavBufferType | coded, 10, 0, 0, ZPKERR_WARP_TOO_LARGE},
+        {wavBufferType | coded, 0, 100, 0, ZPKERR_RELATIVE_PITCH_TOO_HIGH},
+        {wavBufferType | coded, 0, 0, 60, ZPKERR_ABSOLUTE_PITCH_TOO_LOW},
+        {ZELTYPE_LOCATION_BUFFER, 10, 0, 0, ZPK_OK},
+        {ZELTYPE_LOCATION_BUFFER, 0.1F, 0, 0, ZPK_OK},
+        {ZELTYPE_LOCATION_BUFFER, 0, 100, 0, ZPK_OK},
+        {ZELTYPE_LOCATION_BUFFER, 0, 24.5F, 0, ZPK_OK, false},
+        {ZELTYPE_LOCATION_BUFFER, 0, 0, 60, ZPK_OK, false},
+        {ZELTYPE_LOCATION_BUFFER, 0, 0, 45, ZPK_OK},
+        {ZELTYPE_LOCATION_BUFFER, 0, 0, 450, ZPK_OK},
+        {ZELTYPE_LOCATION_FILE, 10, -100, 0, ZPK_OK},
+        {ZELTYPE_LOCATION_BUFFER | coded, 0, 0, 0, ZPKERR_INPUT_TYPE},
+        {ZELTYPE_LOCATION_FILE | coded, 0, 0, 0, ZPKERR_INPUT_TYPE},
     };
     const Bytes compressed = codedWav();
     const Bytes normal = decompress(system_, 0, wavBufferType | coded, compressed, rawBufferType);
-    for (const auto& [type, warp, semitones, code] : cases) {
+    for (const auto& [type, warp, semitones, hertz, code, playsNormally] : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << type << std::dec << ", warp " << warp << ", " << semitones
-                                        << " semitones");
+                                        << " semitones, " << hertz << " Hz");
         Request request(system_);
         request.setInput(type, compressed);
         request.setOutput(rawBufferType);
         request.fWarpedLengthFactor = warp;
         request.fRelativePitch = semitones;
+        request.fAbsolutePitch = hertz;
+        request.wPitchMode = hertz != 0 ? ZPK_PITCH_ABSOLUTE : ZPK_PITCH_RELATIVE;
         ASSERT_EQ(dcmpQuistelDecompress(&request), code);
         if (code == ZPK_OK) {
-            EXPECT_EQ(request.output(), normal);
+            EXPECT_EQ(request.output() == normal, playsNormally);
         }
     }
 }
