@@ -145,7 +145,8 @@ Status zprPluginRecordCreate(PluginManager& manager, std::string_view path, Plug
     return ZPR_OK;
 }
 
-// A default folder that cannot be read is passed over, as one that is not there; the host's own folder must be read.
+// A default folder that cannot be read is passed over, as one that is not there, and so is a plug-in file in it that
+// may not be read; the host's own folder, and every plug-in in it, must be read.
 Status zprPluginScanFolder(PluginManager& manager, const char* folder, bool hostsFolder)
 {
     const auto names = platform::listFolder(folder, pluginExtension);
@@ -161,7 +162,8 @@ Status zprPluginScanFolder(PluginManager& manager, const char* folder, bool host
         Status status = zprPluginRecordCreate(manager, platform::joinPath(folder, name), &plugin);
         if (status == ZPR_OK)
             status = zprPluginRegister(*plugin);
-        if (status != ZPR_OK && status != ZPRERR_MODULE_LOAD)
+        const bool skipped = status == ZPRERR_MODULE_LOAD || (status == ZPRERR_UNREADABLE_PLUGIN && !hostsFolder);
+        if (status != ZPR_OK && !skipped)
             return status;
     }
     return ZPR_OK;

@@ -39,8 +39,9 @@ struct ServiceRef {
 };
 
 // Scans `folder`, if it is not null, and then the default folders unless told to stop there. A file that is no module
-// is skipped, and so is a default folder that cannot be read. The whole scan fails on a file that loads and then
-// misbehaves, on a plug-in file that may not be read, and on a path that the system cannot take.
+// is skipped, and so is a default folder that cannot be read or a plug-in file in one that may not be read. The whole
+// scan fails on a file that loads and then misbehaves, on a plug-in file of the host's folder that may not be read, and
+// on a path that the system cannot take.
 Status zprPluginManagerCreate(MemManager* memory, TableManager* tables, ErrorRecord* errors, const char* folder,
                               bool onlyThisFolder, PluginManager** out);
 

@@ -75,9 +75,10 @@ typedef struct ZPK_SYSTEM_ENVIRONMENT {
 
 /* Loads the "*.sdx" plug-ins of the named folder and of the default ones: the system and Windows directories, or on
  * Linux the folder that holds this library and its "zpk" sub-folder. Finding none is not a failure, and a default
- * folder that cannot be read is passed over. A named folder that cannot be listed or searched, or whose plug-ins the
- * system cannot open for the length of their paths, gives 194; a plug-in file that may not be read gives 536. After a
- * failure *phSystem is NULL and there is nothing to clean up. Several systems may exist side by side. */
+ * folder that cannot be read, or a plug-in file in one that may not be read, is passed over. A named folder that cannot
+ * be listed or searched, or whose plug-ins the system cannot open for the length of their paths, gives 194; a plug-in
+ * file in it that may not be read gives 536. After a failure *phSystem is NULL and there is nothing to clean up.
+ * Several systems may exist side by side. */
 uint16_t ZPK_CALL zpkSystemInitialize(ZPK_SYSTEM_HANDLE* phSystem, ZPK_SYSTEM_ENVIRONMENT* lpEnvironment);
 
 /* Unloads the plug-ins and clears *phSystem. Every request on the system must have been freed first. With one left

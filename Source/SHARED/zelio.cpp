@@ -13,7 +13,7 @@ constexpr uint32_t streamRecordId = fourcc("zel!");
 constexpr uint16_t streamRecordSize = 16;
 constexpr uint32_t streamRecordOffset = streamHeaderSize - streamRecordSize;
 constexpr uint32_t streamFlags = 7;
-constexpr uint32_t streamMinimumRoom = 33; // the header and a first frame
+constexpr uint32_t streamMinimumRoom = 33; // asked of the buffer, although the header takes 24
 
 constexpr uint32_t oldHeaderId = fourcc("ZELh");
 constexpr uint32_t oldHeaderSize = 40;

@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Passed over as a missing one is, and the folder beside it still counts. One that may be listed but not searched, as
-// after a "chmod -R 644", names plug-ins that cannot be opened: it cannot be read either.
+// after a "chmod -R 644", names plug-ins that cannot be opened: it cannot be read either. So is a plug-in file in it
+// that may not be read: the host did not choose these folders, and loses only what it could not have used.
 TEST(Registry, PassesOverADefaultFolderThatCannotBeRead)
 {
     const std::string beside = platform::defaultPluginFolder(platform::DefaultFolder::First).value();
@@ -25,16 +26,22 @@ TEST(Registry, PassesOverADefaultFolderThatCannotBeRead)
         plugin.offerOnly({test::vadService()});
         // The vocoder offers a voice-activity service too.
         const struct {
-            fs::perms permissions;
+            fs::perms folderPermissions;
+            fs::perms filePermissions;
             size_t vads;
             size_t encoders;
-        } cases[] = {{fs::perms::owner_all, 2, 1},
-                     {fs::perms::none, 1, 0},
-                     {fs::perms::owner_exec, 1, 0},
-                     {fs::perms::owner_read, 1, 0}};
-        for (const auto& [permissions, vads, encoders] : cases) {
-            SCOPED_TRACE(static_cast<int>(permissions));
-            fs::permissions(subfolder, permissions);
+        } cases[] = {{fs::perms::owner_all, fs::perms::owner_read, 2, 1},
+                     {fs::perms::none, fs::perms::owner_read, 1, 0},
+                     {fs::perms::owner_exec, fs::perms::owner_read, 1, 0},
+                     {fs::perms::owner_read, fs::perms::owner_read, 1, 0},
+                     {fs::perms::owner_all, fs::perms::none, 1, 0},
+                     {fs::perms::owner_all, fs::perms::owner_write, 1, 0}};
+        for (const auto& [folderPermissions, filePermissions, vads, encoders] : cases) {
+            SCOPED_TRACE(static_cast<int>(folderPermissions));
+            SCOPED_TRACE(static_cast<int>(filePermissions));
+            fs::permissions(subfolder, fs::perms::owner_all);
+            fs::permissions(subfolder / "vocoder.sdx", filePermissions);
+            fs::permissions(subfolder, folderPermissions);
             EXPECT_TRUE(test::boundByPermissions([vads, encoders] {
                 Host host;
                 return host.start(nullptr, false) == 0 && enumerate(host, ZPR_SERVICE_VAD).size() == vads &&

@@ -39,9 +39,7 @@ TEST(ErrorTexts, FillInTheDevelopersDetail)
         {122, 1, "larger than 70.000000.\n"},
         {123, 1, "than 24.000000.\n"},
         {124, 1, "than -24.000000.\n"},
-        {177, 9,
-         "room for the header that the request writes there: 33 bytes for a stream, its 24-byte header and a first "
-         "frame"},
+        {177, 9, "room for the header that the request writes there: 33 free bytes for a stream, although its header "},
         {4001, 0x12, "[UNKNOWN] (4001)\nThe Secondary return code is 0x00000012.\n[BLANK]\n"},
     };
     for (const auto& [code, secondary, text] : cases)
