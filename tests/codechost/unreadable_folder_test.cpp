@@ -30,12 +30,10 @@ TEST(Registry, PassesOverADefaultFolderThatCannotBeRead)
             fs::perms filePermissions;
             size_t vads;
             size_t encoders;
-        } cases[] = {{fs::perms::owner_all, fs::perms::owner_read, 2, 1},
-                     {fs::perms::none, fs::perms::owner_read, 1, 0},
-                     {fs::perms::owner_exec, fs::perms::owner_read, 1, 0},
-                     {fs::perms::owner_read, fs::perms::owner_read, 1, 0},
-                     {fs::perms::owner_all, fs::perms::none, 1, 0},
-                     {fs::perms::owner_all, fs::perms::owner_write, 1, 0}};
+        } cases[] = {
+            {fs::perms::owner_all, fs::perms::owner_read, 2, 1},  {fs::perms::none, fs::perms::owner_read, 1, 0},
+            {fs::perms::owner_exec, fs::perms::owner_read, 1, 0}, {fs::perms::owner_read, fs::perms::owner_read, 1, 0},
+            {fs::perms::owner_all, fs::perms::none, 1, 0},        {fs::perms::owner_all, fs::perms::owner_write, 1, 0}};
         for (const auto& [folderPermissions, filePermissions, vads, encoders] : cases) {
             SCOPED_TRACE(static_cast<int>(folderPermissions));
             SCOPED_TRACE(static_cast<int>(filePermissions));
