@@ -53,6 +53,12 @@ void ReceiveWindow::put(uint8_t sequence, const kn::kn_netmsg& message)
         queue_.resize(place + 1, {.since = missingSince});
     if (!queue_[place].message)
         queue_[place].message = message;
+    // A longer queue would reach round to the numbers before its front, and the next message, which follows its end,
+    // would seem to repeat one of them. So its oldest places are given up now, as the client does with its window.
+    while (queue_.size() >= firstPast) {
+        ready_.push_back({(*next_)++, queue_.front().message});
+        queue_.pop_front();
+    }
 }
 
 // A stamp tells up to 64 s back, so after a silence of more than twice that any message counts.
@@ -67,6 +73,11 @@ bool ReceiveWindow::isFirstSinceSilence(uint16_t stamp, Time present)
 
 std::optional<ReceiveWindow::Slot> ReceiveWindow::take()
 {
+    if (!ready_.empty()) {
+        const Slot slot = ready_.front();
+        ready_.pop_front();
+        return slot;
+    }
     if (!next_ || queue_.empty())
         return std::nullopt;
     const Waiting& first = queue_.front();

@@ -12,9 +12,10 @@ namespace server {
 class ReceiveWindow {
 public:
     // A number that has been seen before, or given up, is dropped: one of the 64 before the front, or one in the queue
-    // whose message is there. Any other is ahead, and the numbers before it are missing. After a silence of more than
-    // 1 s, the first message stamped since the middle of the silence is taken whatever its number, and the numbers that
-    // it or the first message after the silence skips are given up at once.
+    // whose message is there. Any other is ahead, and the numbers before it are missing; the oldest places are given up
+    // at once rather than let the queue grow to 192. After a silence of more than 1 s, the first message stamped since
+    // the middle of the silence is taken whatever its number, and the numbers that it or the first message after the
+    // silence skips are given up at once.
     void put(uint8_t sequence, const kn::kn_netmsg& message);
 
     struct Slot {
@@ -35,6 +36,7 @@ private:
 
     std::optional<uint8_t> next_; // the number at the front of the queue; none before the first message
     std::deque<Waiting> queue_;
+    std::deque<Slot> ready_; // taken from the front of the queue by put(), to be handed out first
     Time lastHeard_{};
     Time silenceStart_{};               // of the last long silence
     std::optional<Time> silenceMiddle_; // of that silence, until a message stamped since then has come

@@ -53,6 +53,27 @@ TEST_F(Window, GivesUpAGapBeforeABurstOutrunsIt)
     EXPECT_EQ(out, expected);
 }
 
+// Where a client's datagrams come in together, the window takes several before it is asked for the next number. The
+// first unit after a far jump must not leave the next one looking like a repeat of what came before the jump.
+TEST_F(Window, TakesWhatFollowsAFarJumpInTheSameTurn)
+{
+    const auto givenUp = [](int first, int count) {
+        std::vector<int> out(static_cast<size_t>(count));
+        for (int& number : out)
+            number = -(first++ % 256);
+        return out;
+    };
+    const auto with = [](std::vector<int> out, const std::vector<int>& more) {
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    };
+    after({10}, 1s);
+    // 191 lost with no silence, the most that is made up for; then 239 lost in a silence.
+    EXPECT_EQ(after({202, 203, 204}, 200ms), with(givenUp(11, 191), {202, 203, 204}));
+    clock::advance(2s);
+    EXPECT_EQ(after({188, 189}), with(givenUp(205, 239), {188, 189}));
+}
+
 // Nothing on the way from before a silence is worth waiting for.
 TEST_F(Window, AsksAtOnceForWhatASilenceSkipped)
 {
