@@ -51,7 +51,7 @@ class FrameScope {
 public:
     FrameScope()
     {
-        raised_ = platform::setThreadPriority(platform::highestThreadPriority());
+        raised_ = platform::setThreadPriority(platform::highestThreadPriority(callersPriority_));
         platform::enterCriticalSection(*frameLock.section);
         ++frameLock.holders;
     }
