@@ -6,8 +6,13 @@ namespace platform {
 // In the system's own units: of use only to hand back to setThreadPriority().
 int threadPriority();
 
-// The highest priority of an ordinary thread.
-int highestThreadPriority();
+// The highest priority of an ordinary thread, for one that stands at `current` now.
+int highestThreadPriority(int current);
+
+inline int highestThreadPriority()
+{
+    return highestThreadPriority(threadPriority());
+}
 
 // Best effort: Linux lets only a privileged process raise a priority.
 bool setThreadPriority(int priority);

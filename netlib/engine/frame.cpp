@@ -51,7 +51,7 @@ class FrameScope {
 public:
     FrameScope()
     {
-        raised_ = platform::setThreadPriority(platform::highestThreadPriority());
+        raised_ = platform::setThreadPriority(platform::highestThreadPriority(callersPriority_));
         platform::enterCriticalSection(*frameLock.section);
         ++frameLock.holders;
     }
@@ -91,7 +91,8 @@ void sendTimeEvery(double interval, uint16_t now)
         sendTime(now);
 }
 
-void drain(Received (*receive)(), uint16_t now)
+template <typename Receive>
+void drain(Receive receive, uint16_t now)
 {
     for (int count = 0; count < maxMessagesPerChannel; ++count) {
         const Received message = receive();
@@ -148,7 +149,8 @@ int32_t kn_update_frame()
 
     drain(kn_recv_tcp_msg, now);
     if (udpSocket() != noSocketId) {
-        drain(kn_recv_udp_msg, now);
+        // One reading of the time source serves the whole pass.
+        drain([passStart = kn_time_now()] { return kn_recv_udp_msg(passStart); }, now);
         udp_request_missing();
     }
     reportDeletions();

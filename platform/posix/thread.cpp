@@ -19,10 +19,10 @@ int threadPriority()
     return getpriority(PRIO_PROCESS, callingThread);
 }
 
-int highestThreadPriority()
+int highestThreadPriority(int current)
 {
     // A thread that already stands higher might not be allowed back.
-    return std::min(highestNiceness, threadPriority());
+    return std::min(highestNiceness, current);
 }
 
 bool setThreadPriority(int priority)

@@ -11,7 +11,7 @@ int threadPriority()
     return GetThreadPriority(GetCurrentThread());
 }
 
-int highestThreadPriority()
+int highestThreadPriority(int)
 {
     return THREAD_PRIORITY_HIGHEST;
 }

@@ -1,6 +1,7 @@
 // The receive records of the two channels.
 #include "netlib/engine/transport/receive.h"
 
+#include "netlib/engine/base/clock.h"
 #include "netlib/engine/transport/channels.h"
 #include "netlib/engine/transport/recovery.h"
 #include "netlib/engine/wire/message.h"
@@ -86,7 +87,7 @@ Received kn_recv_tcp_msg()
     return std::span(tcp.buffer).first(length);
 }
 
-Received kn_recv_udp_msg()
+Received kn_recv_udp_msg(std::optional<std::chrono::microseconds> passStart)
 {
     if (udpSocket() == noSocketId)
         return std::nullopt;
@@ -101,9 +102,10 @@ Received kn_recv_udp_msg()
     printSequenceNumber(sequence);
     // A mangled unit does not count as received, so that it is asked for again.
     const std::span<const uint8_t> message = takeUdpMessage();
-    return !message.empty() && udp_mark_received(sequence, platform::ByteReader(message.subspan<2>()).u16le())
-               ? message
-               : message.first(0);
+    if (message.empty())
+        return message;
+    const uint16_t stamp = platform::ByteReader(message.subspan<2>()).u16le();
+    return udp_mark_received(sequence, stamp, passStart ? *passStart : kn_time_now()) ? message : message.first(0);
 }
 
 void resetTcpReceiver()

@@ -125,9 +125,8 @@ void resetReceiveWindow()
     window = {};
 }
 
-bool udp_mark_received(uint8_t sequence, uint16_t stamp)
+bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microseconds now)
 {
-    const auto now = kn_time_now();
     settleAfterSilence(now);
     const bool late = udp_seq_in_window(sequence);
     if (!isFirstSinceSilence(stamp, now) && (late ? window.slots[sequence].got : isRecentlyPassed(sequence)))

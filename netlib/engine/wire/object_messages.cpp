@@ -64,9 +64,9 @@ void writeRealFields(ByteWriter& out, const RealState& state, uint8_t names)
         writeBlock(out, state.orient_derivative, orientationSize(state.orient_type));
 }
 
-RealState readRealFields(ByteReader& in, uint8_t names, uint8_t heldOrientType)
+// Into a state that is all zero.
+void readRealFields(ByteReader& in, uint8_t names, uint8_t heldOrientType, RealState& state)
 {
-    RealState state{};
     if (names & locField)
         state.loc = readVector(in);
     if (names & velField)
@@ -80,7 +80,6 @@ RealState readRealFields(ByteReader& in, uint8_t names, uint8_t heldOrientType)
         state.acc = readVector(in);
     if (names & orientDerivativeField)
         readBlock(in, state.orient_derivative, orientationSize(state.orient_type));
-    return state;
 }
 
 // An event's create message carries the whole orientation block, its update only what the type covers.
@@ -146,8 +145,11 @@ void writeContent(ByteWriter& out, const ClassContent& content, uint8_t status)
 ClassContent readContent(ByteReader& in, uint8_t objectClass, uint8_t status)
 {
     switch (objectClass) {
-    case realClass:
-        return readRealFields(in, createdFields(status), 0);
+    case realClass: {
+        RealState state{};
+        readRealFields(in, createdFields(status), 0, state);
+        return state;
+    }
     case eventClass:
         return EventContent{readEventState(in, MessageType::Ocm), readAffected(in, MessageType::Ocm)};
     case textClass:
@@ -212,9 +214,14 @@ std::optional<uint32_t> net_process_oum_id_buf(ByteReader in)
 
 std::optional<ObjectUpdate> net_process_oum_buf(ByteReader in, uint8_t heldOrientType)
 {
-    const uint32_t id = readOid(in);
-    const uint8_t names = in.u8();
-    return accept(in, ObjectUpdate{id, names, readRealFields(in, names, heldOrientType)});
+    // Built where it is returned: many arrive in every frame, and the state is large.
+    std::optional<ObjectUpdate> update(std::in_place);
+    update->id = readOid(in);
+    update->ival_names = in.u8();
+    readRealFields(in, update->ival_names, heldOrientType, update->state);
+    if (!in.ok())
+        update.reset();
+    return update;
 }
 
 void copyRealFields(RealState& to, const RealState& from, uint8_t ival_names)
