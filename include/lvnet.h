@@ -263,10 +263,11 @@ int32_t VEV_CALL VEVDisconnect(void);
  *
  * Over UDP, the client and the server each ask once for a message that went missing, and drop repeats. A burst of
  * loss of up to 191 messages is made up for; after a longer one, up to 64 more are dropped before the numbers come
- * round again. After more than 1 s without the other's messages, as when the link was cut, each side takes the first
- * one sent since the middle of that silence, by its clock stamp, for new, whatever came before it, and asks for what it
- * missed; a copy from before the silence is still dropped. So a host that was cut off for seconds is heard again, and
- * hears again, as soon as the link is back.
+ * round again. A message that comes more than 64 numbers after those sent behind it, held up on the way or copied, is
+ * told from a jump ahead by its clock stamp, and dropped. After more than 1 s without the other's messages, as when
+ * the link was cut, each side takes the first one sent since the middle of that silence, by its clock stamp, for new,
+ * whatever came before it, and asks for what it missed; a copy from before the silence is still dropped. So a host
+ * that was cut off for seconds is heard again, and hears again, as soon as the link is back.
  *
  * To lvnet10, every frame that holds a net object of a later level is one that met trouble. It still sees and hears the
  * others then, but gives no time, recycles no events, and does not withdraw its voice. */

@@ -7,8 +7,11 @@ namespace server {
 namespace {
 
 // Numbers wrap at 256. The 64 before the one at the front count as past, as they do at the client, and all others as
-// ahead, so that a burst of loss of up to 191 numbers is not taken for a repeat.
+// ahead, so that a burst of loss of up to 191 numbers is not taken for a repeat. The 64 after the newest number are
+// new; beyond them a number cannot tell a jump from a message held up on the way, or a copy of one from before a jump,
+// and one stamped before the newest message was made before it and is late.
 constexpr size_t firstPast = 256 - 64; // places from the front
+constexpr size_t nearAhead = 64;       // places after the newest number's
 
 // A gap is given up, and its number asked for, after this long, or when so many messages wait behind it that the next
 // might be out of reach. The client sends what is asked for again under a new number, and that copy is as late as the
@@ -42,13 +45,20 @@ void ReceiveWindow::put(uint8_t sequence, const kn::kn_netmsg& message)
         silenceStart_ = last;
         silenceMiddle_ = last + (present - last) / 2;
     }
-    const bool fresh = isFirstSinceSilence(message.timestamp(), present);
+    const uint16_t stamp = message.timestamp();
+    const auto presentStamp = static_cast<uint16_t>(present.count());
+    const bool fresh = isFirstSinceSilence(stamp, present);
     // The numbers that the first messages after a long silence skip have been missing since it began, far longer than
     // a gap is waited for, and are asked for at once.
     const Time missingSince = afterSilence || fresh ? silenceStart_ : present;
     const auto place = static_cast<uint8_t>(sequence - *next_);
-    if (place >= queue_.size() && place >= firstPast && !fresh)
+    const bool farAhead = place >= queue_.size() + nearAhead;
+    if (place >= queue_.size() && !fresh && (place >= firstPast || (farAhead && newest_.isOlder(stamp, presentStamp))))
         return;
+    if (fresh)
+        newest_.restart(stamp, presentStamp);
+    else
+        newest_.take(stamp, presentStamp);
     if (place >= queue_.size())
         queue_.resize(place + 1, {.since = missingSince});
     if (!queue_[place].message)

@@ -1,5 +1,6 @@
-// A host on UDP whose datagrams, both ways, are held back by up to 0.4 s, so that they overtake each other by that
-// much. Nothing is lost, so whatever is asked for again was only late.
+// A host on UDP whose datagrams, both ways, are held back by up to 0.4 s or up to 1 s, so that they overtake each other
+// by that much. Nothing is lost, so whatever is asked for again was only late. At 1 s a unit may come more than 64
+// numbers after those sent behind it, where its number alone looks like a jump far ahead.
 #include "tests/world/bad_line.h"
 #include "tests/world/world.h"
 
@@ -17,7 +18,14 @@ constexpr int framesPerEvent = 5; // ten events a second
 constexpr int eventCount = 14;    // the budget of 15 events alive at once, less the session's own
 constexpr int framesAfterTheEvents = 50;
 
-class Reordering : public World {
+// A gap is waited for 0.2 s, so the longer the line holds units back, the more of them are asked for, once, and so are
+// some of the copies sent for them: the datagrams stay within this many times those of a clean line.
+struct Line {
+    std::chrono::milliseconds jitter;
+    int datagramFactor;
+};
+
+class Reordering : public World, public testing::WithParamInterface<Line> {
 protected:
     Reordering()
     {
@@ -69,13 +77,13 @@ protected:
         return numbers;
     }
 
-    BadLine line{port, {.lostPercent = 0, .doubledPercent = 0, .delayedPercent = 0, .jitter = 400ms}};
+    BadLine line{port, {.lostPercent = 0, .doubledPercent = 0, .delayedPercent = 0, .jitter = GetParam().jitter}};
     Puppet& mover = start(Host::Guest);
     std::array<Puppet*, 2> watchers{};
     std::vector<ByteRun> sent;
 };
 
-TEST_F(Reordering, AsksForEachNumberOnceAndBringsEveryEventOnce)
+TEST_P(Reordering, AsksForEachNumberOnceAndBringsEveryEventOnce)
 {
     const int upBefore = line.up.sent;
     const int framesWithEvents = eventCount * framesPerEvent;
@@ -84,20 +92,25 @@ TEST_F(Reordering, AsksForEachNumberOnceAndBringsEveryEventOnce)
     // The mover's frames on a clean line: an update each, and an event in some.
     const int cleanDatagrams = framesWithEvents + framesAfterTheEvents + eventCount;
     UNTIL(watchers[0]->events.size() >= sent.size() && watchers[1]->events.size() >= sent.size());
-    const auto deadline = Clock::now() + 1s;
+    const auto deadline = Clock::now() + GetParam().jitter + 600ms; // the longest hold, and a request
     until([&] { return Clock::now() > deadline; }, "late copies");
     const int upDuring = line.up.sent - upBefore;
     for (const Puppet* watcher : watchers)
         EXPECT_THAT(watcher->events, testing::UnorderedElementsAreArray(sent)); // a copy sent again comes later
     EXPECT_EQ(numbersAskedTooOften(line.up), "");
     EXPECT_EQ(numbersAskedTooOften(line.down), "");
-    EXPECT_LE(upDuring, 2 * cleanDatagrams);
+    EXPECT_LE(upDuring, GetParam().datagramFactor * cleanDatagrams);
     std::cout << "the mover sent " << upDuring << " datagrams where a clean line takes " << cleanDatagrams
               << ", and was asked for " << total(line.up.asked) << " units and " << line.up.askedUnused
               << " it had not used; the server sent " << line.down.sent << " datagrams and was asked for "
               << total(line.down.asked) << "; the watchers got " << watchers[0]->events.size() << " and "
               << watchers[1]->events.size() << " of " << sent.size() << " events\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Jitter, Reordering, testing::Values(Line{400ms, 2}, Line{1000ms, 4}),
+                         [](const testing::TestParamInfo<Line>& line) {
+                             return "UpTo" + std::to_string(line.param.jitter.count()) + "ms";
+                         });
 
 } // namespace
 } // namespace test

@@ -99,8 +99,13 @@ void kn_add_time_offset(int16_t offset)
 
 uint16_t kn_live_time()
 {
+    return kn_live_time_at(kn_time_now());
+}
+
+uint16_t kn_live_time_at(microseconds sourceTime)
+{
     constexpr microseconds toNearest = 500us;
-    return static_cast<uint16_t>(floor<milliseconds>(kn_time_now() + toNearest - engineClock.base).count());
+    return static_cast<uint16_t>(floor<milliseconds>(sourceTime + toNearest - engineClock.base).count());
 }
 
 uint16_t kn_get_time()

@@ -28,6 +28,8 @@ void kn_set_clock(uint16_t serverTime);
 void kn_add_time_offset(int16_t offset);
 
 uint16_t kn_live_time();
+// The live clock as it stood, or will stand, at that reading of the time source.
+uint16_t kn_live_time_at(std::chrono::microseconds sourceTime);
 
 // The frame time: the live clock as it stood at the last latch, and 0 before the first.
 uint16_t kn_get_time();

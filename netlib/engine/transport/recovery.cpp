@@ -16,8 +16,11 @@ namespace {
 constexpr double patience = 0.2; // seconds
 
 // Numbers wrap, so one outside the window is either a repeat or a jump ahead after a burst of loss. The latest 64 are
-// taken for repeats, and the window is kept narrow enough to leave the next 64 for new ones.
+// taken for repeats, and the window is kept narrow enough to leave the next 64 for new ones. Between those the number
+// cannot tell a jump ahead from a unit held up on the way for longer than 64 others take, or a copy of one from before
+// a jump; the stamp tells.
 constexpr uint8_t repeatHorizon = 64;
+constexpr uint8_t nearAhead = 64;
 constexpr uint8_t widestWindow = 192;
 
 // A repeat follows its original closely. After a silence this long the server's numbers may have gone on for laps, and
@@ -38,6 +41,7 @@ struct Window {
     std::chrono::microseconds lastHeard{}; // on the time source, which cannot wrap in a silence
     // The middle of the last long silence, until a unit stamped since then has come.
     std::optional<std::chrono::microseconds> silenceMiddle;
+    NewestStamp newest;
     std::array<Slot, sequenceNumbers> slots{};
 };
 
@@ -68,6 +72,11 @@ bool udp_seq_in_window(uint8_t sequence)
 bool isRecentlyPassed(uint8_t sequence)
 {
     return distance(after(sequence), window.high) < window.history;
+}
+
+bool isFarAhead(uint8_t sequence)
+{
+    return distance(window.high, sequence) >= nearAhead;
 }
 
 void requestIfMissing(uint8_t sequence)
@@ -107,12 +116,12 @@ void settleAfterSilence(std::chrono::microseconds now)
 // Whether the unit is the first since the middle of the last long silence, by its stamp. The middle leaves room both
 // for a clock a little off the server's and for a unit held up on the way. A stamp tells up to 64 s back, so after a
 // silence of more than twice that any unit counts.
-bool isFirstSinceSilence(uint16_t stamp, std::chrono::microseconds now)
+bool isFirstSinceSilence(uint16_t stamp, std::chrono::microseconds now, uint16_t present)
 {
     if (!window.silenceMiddle)
         return false;
     const std::chrono::duration<double> sinceMiddle = now - *window.silenceMiddle;
-    if (kn_timestamp_delta(stamp, kn_live_time()) >= sinceMiddle.count())
+    if (kn_timestamp_delta(stamp, present) >= sinceMiddle.count())
         return false;
     window.silenceMiddle.reset();
     return true;
@@ -127,10 +136,17 @@ void resetReceiveWindow()
 
 bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microseconds now)
 {
+    const uint16_t present = kn_live_time_at(now);
     settleAfterSilence(now);
     const bool late = udp_seq_in_window(sequence);
-    if (!isFirstSinceSilence(stamp, now) && (late ? window.slots[sequence].got : isRecentlyPassed(sequence)))
-        return false;
+    if (isFirstSinceSilence(stamp, now, present)) {
+        window.newest.restart(stamp, present);
+    } else {
+        if (late ? window.slots[sequence].got
+                 : isRecentlyPassed(sequence) || (isFarAhead(sequence) && window.newest.isOlder(stamp, present)))
+            return false;
+        window.newest.take(stamp, present);
+    }
 
     if (!late)
         widenTo(sequence);
@@ -138,7 +154,7 @@ bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microsecon
     while (!late && width() > 0 && window.slots[after(window.low)].got)
         ++window.low;
     if (width() > 0) {
-        window.slots[sequence].time = kn_live_time();
+        window.slots[sequence].time = present;
         udp_request_missing();
     }
     return true;

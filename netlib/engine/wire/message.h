@@ -106,4 +106,36 @@ constexpr double kn_timestamp_delta(uint16_t from, uint16_t to)
     return (span > longestSpan ? span - lap : span) / millisecondsPerSecond;
 }
 
+// The latest stamp among the units that a UDP receiver has taken. A unit whose number looks like a jump of 64 or more
+// ahead, but whose stamp lies before this one, was made before a unit that has come, and is a late one or a copy.
+// Stamps are compared within 32.768 s either way. A stamp ahead of the receiver's clock is not when its message was
+// made (an object update carries the time of its location, which may be long past, and some senders stamp 0), so it
+// counts as the present.
+class NewestStamp {
+public:
+    bool isOlder(uint16_t stamp, uint16_t present) const { return known_ && isBefore(made(stamp, present), newest_); }
+
+    void take(uint16_t stamp, uint16_t present)
+    {
+        const uint16_t made = NewestStamp::made(stamp, present);
+        if (!known_ || isBefore(newest_, made))
+            newest_ = made;
+        known_ = true;
+    }
+
+    // After a long silence, what came before it tells nothing.
+    void restart(uint16_t stamp, uint16_t present)
+    {
+        known_ = false;
+        take(stamp, present);
+    }
+
+private:
+    static bool isBefore(uint16_t stamp, uint16_t than) { return static_cast<int16_t>(stamp - than) < 0; }
+    static uint16_t made(uint16_t stamp, uint16_t present) { return isBefore(present, stamp) ? present : stamp; }
+
+    bool known_ = false;
+    uint16_t newest_ = 0;
+};
+
 } // namespace kn

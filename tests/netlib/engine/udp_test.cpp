@@ -190,6 +190,45 @@ TEST_F(Udp, TellsByItsStampWhetherAUnitAfterASilenceIsACopyOrNew)
     EXPECT_THAT(printedBy(kn_close_connection), testing::EndsWith(" done.\nudp dropped packet count = 1162\n"));
 }
 
+// Between the 64 numbers after the newest and the 64 before it, a number may be a jump ahead after a burst of loss, or
+// a unit held up on the way for longer than 64 others take. The server's clock is this one's, so the stamp tells.
+TEST_F(Udp, TellsALateUnitFromAFarJumpByItsStamp)
+{
+    struct Unit {
+        uint8_t number;
+        std::chrono::milliseconds
+            age; // of its stamp; below 0, ahead of the clock. Each row comes 0.3 s after the last.
+    };
+    const struct {
+        const char* what;
+        std::vector<Unit> units;
+        Bytes delivered;
+        Bytes askedFor;
+    } cases[] = {
+        {"held up for 0.7 s, and asked for meanwhile", {{30, 700ms}}, {}, {}},
+        {"a duplicate of one before the newest 64", {{20, 1s}}, {}, {}},
+        {"a jump of 150", {{251, 0ms}}, {251}, run(101, 150)},
+        {"a copy of one from before that jump", {{99, 400ms}}, {}, {}},
+        // Such as an update of an object that has not moved: it is asked for once, as a lost one would be.
+        {"a new unit stamped long ago, first after a jump", {{80, 5s}, {81, 0ms}}, {81}, run(252, 85)},
+        {"a stamp ahead of the clock, which counts as the present", {{82, -2s}, {170, 0ms}}, {82, 170}, run(83, 87)},
+        {"a jump of less than 64, whatever its stamp", {{200, 5s}}, {200}, run(171, 29)},
+    };
+    constexpr auto waitForRequests = 300ms;
+    // The clock passes 65535 halfway through.
+    frame(std::chrono::milliseconds(static_cast<uint16_t>(64000 - kn_live_time())));
+    EXPECT_EQ(arrive(run(0, 30) + run(32, 68)), run(0, 30) + run(32, 68));
+    EXPECT_EQ(askedForAfter(waitForRequests), (Bytes{30, 31}));
+    EXPECT_EQ(arrive({100}), Bytes{100});
+    for (const auto& row : cases) {
+        Bytes numbers;
+        for (const Unit& unit : row.units)
+            numbers = numbers + arrive({unit.number}, static_cast<uint16_t>(kn_live_time() - unit.age.count()));
+        EXPECT_EQ(numbers, row.delivered) << row.what;
+        EXPECT_EQ(askedForAfter(waitForRequests), row.askedFor) << row.what;
+    }
+}
+
 TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)
 {
     EXPECT_EQ(arrive(run(1, 600)), run(1, 600));

@@ -155,6 +155,75 @@ TEST_F(Window, TakesAFarJumpForNewAndTellsACopyAfterASilenceByItsStamp)
     }
 }
 
+// Between the 64 numbers after the newest and the 64 before the front, a number may be a jump ahead after a burst of
+// loss, or a message held up on the way for longer than 64 others take. The client's clock follows this one, so the
+// stamp tells.
+TEST_F(Window, TellsALateMessageFromAFarJumpByItsStamp)
+{
+    struct Unit {
+        int number;
+        std::chrono::milliseconds
+            age; // of its stamp; below 0, ahead of the clock. Each row comes 0.3 s after the last.
+    };
+    const struct {
+        const char* what;
+        std::vector<Unit> units;
+        std::vector<int> delivered;
+        std::vector<int> givenUp;
+    } cases[] = {
+        {"held up for 0.7 s, and given up meanwhile", {{30, 700ms}}, {}, {}},
+        {"a duplicate of one before the front", {{20, 1s}}, {}, {}},
+        {"a jump of 150", {{251, 0ms}}, {251}, numbers(101, 150)},
+        {"a copy of one from before that jump", {{99, 400ms}}, {}, {}},
+        // Such as an update of an object that has not moved: it is asked for once, as a lost one would be.
+        {"a new message stamped long ago, first after a jump", {{80, 5s}, {81, 0ms}}, {81}, numbers(252, 85)},
+        {"a stamp ahead of the clock, which counts as the present",
+         {{82, -2s}, {170, 0ms}},
+         {82, 170},
+         numbers(83, 87)},
+        {"a jump of less than 64, whatever its stamp", {{200, 5s}}, {200}, numbers(171, 29)},
+    };
+    std::vector<int> delivered;
+    std::vector<int> givenUp;
+    const auto put = [&](int number, std::chrono::milliseconds age) {
+        const auto stamp = static_cast<uint16_t>(server::stamp() - age.count());
+        window.put(static_cast<uint8_t>(number), net_construct_resend_udp(stamp, static_cast<uint8_t>(number)));
+    };
+    const auto takeAll = [&] {
+        while (const auto slot = window.take())
+            (slot->message ? delivered : givenUp).push_back(slot->message ? slot->message->buffer[4] : slot->sequence);
+    };
+    // The clock passes 65535 halfway through.
+    clock::advance(std::chrono::milliseconds(static_cast<uint16_t>(64000 - server::stamp())));
+    EXPECT_THAT(after(numbers(0, 30), 0ms), IsEmpty());
+    EXPECT_EQ(after(numbers(32, 68), 200ms).size(), 8 + 100);
+    EXPECT_THAT(after({100}), ElementsAre(100));
+    for (const auto& row : cases) {
+        delivered.clear();
+        givenUp.clear();
+        for (const Unit& unit : row.units)
+            put(unit.number, unit.age);
+        clock::advance(300ms);
+        takeAll();
+        EXPECT_EQ(delivered, row.delivered) << row.what;
+        EXPECT_EQ(givenUp, row.givenUp) << row.what;
+    }
+}
+
+// A client that stamps every message 0 is judged by the numbers alone.
+TEST_F(Window, TakesAFarJumpForNewFromAClientThatStampsNothing)
+{
+    for (int number = 0; number < 10; ++number)
+        window.put(static_cast<uint8_t>(number), net_construct_resend_udp(0, static_cast<uint8_t>(number)));
+    window.put(150, net_construct_resend_udp(0, 150));
+    clock::advance(200ms);
+    std::vector<int> out;
+    while (const auto slot = window.take())
+        out.push_back(slot->message ? slot->message->buffer[4] : -slot->sequence);
+    EXPECT_EQ(out.size(), 8 + 151);
+    EXPECT_EQ(out.back(), 150);
+}
+
 // The near client is on UDP, the far one on TCP. The far one owns a real object, oid 1, and a data object, oid 2.
 class Udp : public Stage {
 protected:
