@@ -43,16 +43,7 @@ public:
 
     void receive()
     {
-        std::array<uint8_t, 4096> room;
-        while (const auto received = socket_.receive(room)) {
-            if (*received == 0)
-                break;
-            unread_.insert(unread_.end(), room.begin(), room.begin() + static_cast<ptrdiff_t>(*received));
-        }
-        platform::ByteReader in(unread_);
-        while (const auto message = server::takeMessage(in))
-            apply(*message);
-        unread_.erase(unread_.begin(), unread_.begin() + static_cast<ptrdiff_t>(in.position()));
+        receiveMessages(socket_, unread_, [this](const kn_netmsg& message) { apply(message); });
     }
 
     std::map<uint32_t, RealState> places; // by oid

@@ -1,9 +1,12 @@
 // The client's end of a TCP connection to a server on this machine.
 #pragma once
 
+#include "standins/server/framing.h"
 #include "standins/server/socket.h"
 
+#include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace test {
 
@@ -16,6 +19,22 @@ inline server::OwnedSocket connectToLoopback(uint16_t port)
         !platform::waitUntilConnected(socket, 10000))
         throw std::runtime_error("cannot connect");
     return owned;
+}
+
+// Takes in what has come on the connection, and hands each whole message on; a partial one waits in `unread`.
+template <typename Apply>
+void receiveMessages(const server::OwnedSocket& socket, std::vector<uint8_t>& unread, Apply apply)
+{
+    std::array<uint8_t, 4096> room;
+    while (const auto received = socket.receive(room)) {
+        if (*received == 0)
+            break;
+        unread.insert(unread.end(), room.begin(), room.begin() + static_cast<ptrdiff_t>(*received));
+    }
+    platform::ByteReader in(unread);
+    while (const auto message = server::takeMessage(in))
+        apply(*message);
+    unread.erase(unread.begin(), unread.begin() + static_cast<ptrdiff_t>(in.position()));
 }
 
 } // namespace test
