@@ -9,7 +9,7 @@ namespace {
 // Numbers wrap at 256. The 64 before the one at the front count as past, as they do at the client, and all others as
 // ahead, so that a burst of loss of up to 191 numbers is not taken for a repeat. The 64 after the newest number are
 // new; beyond them a number cannot tell a jump from a message held up on the way, or a copy of one from before a jump,
-// and one stamped before the newest message was made before it and is late.
+// and one stamped no later than the newest message is late.
 constexpr size_t firstPast = 256 - 64; // places from the front
 constexpr size_t nearAhead = 64;       // places after the newest number's
 
@@ -53,7 +53,7 @@ void ReceiveWindow::put(uint8_t sequence, const kn::kn_netmsg& message)
     const Time missingSince = afterSilence || fresh ? silenceStart_ : present;
     const auto place = static_cast<uint8_t>(sequence - *next_);
     const bool farAhead = place >= queue_.size() + nearAhead;
-    if (place >= queue_.size() && !fresh && (place >= firstPast || (farAhead && newest_.isOlder(stamp, presentStamp))))
+    if (place >= queue_.size() && !fresh && (place >= firstPast || (farAhead && newest_.isLate(stamp, presentStamp))))
         return;
     if (fresh)
         newest_.restart(stamp, presentStamp);

@@ -13,8 +13,8 @@ class ReceiveWindow {
 public:
     // A number that has been seen before, or given up, is dropped: one of the 64 before the front, or one in the queue
     // whose message is there. Any other is ahead, and the numbers before it are missing, unless it lies 64 or more
-    // after the newest number and its stamp before the newest stamp: then it is a message held up on the way, or a
-    // copy of one from before a jump. The oldest places are given up at once rather than let the queue grow to 192.
+    // after the newest number and its stamp is not after the newest stamp: then it is a message held up on the way, or
+    // a copy of one from before a jump. The oldest places are given up at once rather than let the queue grow to 192.
     // After a silence of more than 1 s, the first message stamped since the middle of the silence is taken whatever its
     // number, and the numbers that it or the first message after the silence skips are given up at once.
     void put(uint8_t sequence, const kn::kn_netmsg& message);

@@ -1,6 +1,7 @@
 // A host on UDP whose datagrams, both ways, are held back by up to 0.4 s or up to 1 s, so that they overtake each other
 // by that much. Nothing is lost, so whatever is asked for again was only late. At 1 s a unit may come more than 64
-// numbers after those sent behind it, where its number alone looks like a jump far ahead.
+// numbers after those sent behind it, where its number alone looks like a jump far ahead; once the hosts stop moving,
+// their updates and every copy asked for carry the same stamp.
 #include "tests/world/bad_line.h"
 #include "tests/world/world.h"
 
@@ -107,9 +108,7 @@ TEST_P(Reordering, AsksForEachNumberOnceAndBringsEveryEventOnce)
               << watchers[1]->events.size() << " of " << sent.size() << " events\n";
 }
 
-// Held up to 1 s, the units are still asked for once in most runs, but not in every one: in some a receiver takes a
-// late unit for new and asks for laps of numbers, so that line is not a test yet.
-INSTANTIATE_TEST_SUITE_P(Jitter, Reordering, testing::Values(Line{400ms, 2}),
+INSTANTIATE_TEST_SUITE_P(Jitter, Reordering, testing::Values(Line{400ms, 2}, Line{1000ms, 4}),
                          [](const testing::TestParamInfo<Line>& line) {
                              return "UpTo" + std::to_string(line.param.jitter.count()) + "ms";
                          });

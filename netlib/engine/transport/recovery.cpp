@@ -143,7 +143,7 @@ bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microsecon
         window.newest.restart(stamp, present);
     } else {
         if (late ? window.slots[sequence].got
-                 : isRecentlyPassed(sequence) || (isFarAhead(sequence) && window.newest.isOlder(stamp, present)))
+                 : isRecentlyPassed(sequence) || (isFarAhead(sequence) && window.newest.isLate(stamp, present)))
             return false;
         window.newest.take(stamp, present);
     }

@@ -107,19 +107,23 @@ constexpr double kn_timestamp_delta(uint16_t from, uint16_t to)
 }
 
 // The latest stamp among the units that a UDP receiver has taken. A unit whose number looks like a jump of 64 or more
-// ahead, but whose stamp lies before this one, was made before a unit that has come, and is a late one or a copy.
+// ahead, but whose stamp is not after this one, was made no later than a unit that has come, and is a late one or a
+// copy. A stamp equal to the newest counts so too: an update carries the time of its location, so an object that has
+// not moved sends that stamp again and again, and so does every copy of the update that is sent when it is asked for.
 // Stamps are compared within 32.768 s either way. A stamp ahead of the receiver's clock is not when its message was
-// made (an object update carries the time of its location, which may be long past, and some senders stamp 0), so it
-// counts as the present.
+// made (a location may be long past), and some senders stamp every message 0: such a stamp tells nothing.
 class NewestStamp {
 public:
-    bool isOlder(uint16_t stamp, uint16_t present) const { return known_ && isBefore(made(stamp, present), newest_); }
+    bool isLate(uint16_t stamp, uint16_t present) const
+    {
+        return known_ && tells(stamp, present) && !isBefore(newest_, stamp);
+    }
 
     void take(uint16_t stamp, uint16_t present)
     {
-        const uint16_t made = NewestStamp::made(stamp, present);
-        if (!known_ || isBefore(newest_, made))
-            newest_ = made;
+        if (!tells(stamp, present) || (known_ && !isBefore(newest_, stamp)))
+            return;
+        newest_ = stamp;
         known_ = true;
     }
 
@@ -132,7 +136,7 @@ public:
 
 private:
     static bool isBefore(uint16_t stamp, uint16_t than) { return static_cast<int16_t>(stamp - than) < 0; }
-    static uint16_t made(uint16_t stamp, uint16_t present) { return isBefore(present, stamp) ? present : stamp; }
+    static bool tells(uint16_t stamp, uint16_t present) { return stamp != 0 && !isBefore(present, stamp); }
 
     bool known_ = false;
     uint16_t newest_ = 0;

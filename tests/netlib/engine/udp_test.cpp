@@ -180,8 +180,11 @@ TEST_F(Udp, TellsByItsStampWhetherAUnitAfterASilenceIsACopyOrNew)
     for (const auto& row : cases) {
         frame(row.silence - waitForRequests);
         Bytes numbers;
-        for (const Unit& unit : row.units)
+        for (const Unit& unit : row.units) {
+            if (&unit != &row.units.front())
+                frame(1ms); // made after the one before, which a stamp of the same time would not show
             numbers = numbers + arrive({unit.number}, unit.copied ? before : kn_live_time());
+        }
         before = kn_live_time();
         EXPECT_EQ(numbers, row.delivered) << row.silence.count() << " ms";
         EXPECT_EQ(askedForAfter(waitForRequests), row.askedFor) << row.silence.count() << " ms";
@@ -209,6 +212,8 @@ TEST_F(Udp, TellsALateUnitFromAFarJumpByItsStamp)
         {"a duplicate of one before the newest 64", {{20, 1s}}, {}, {}},
         {"a jump of 150", {{251, 0ms}}, {251}, run(101, 150)},
         {"a copy of one from before that jump", {{99, 400ms}}, {}, {}},
+        // Such as an update of an object that has not moved since, or a copy of it.
+        {"a late unit stamped as the newest", {{90, 600ms}}, {}, {}},
         // Such as an update of an object that has not moved: it is asked for once, as a lost one would be.
         {"a new unit stamped long ago, first after a jump", {{80, 5s}, {81, 0ms}}, {81}, run(252, 85)},
         {"a stamp ahead of the clock, which counts as the present", {{82, -2s}, {170, 0ms}}, {82, 170}, run(83, 87)},

@@ -175,6 +175,8 @@ TEST_F(Window, TellsALateMessageFromAFarJumpByItsStamp)
         {"a duplicate of one before the front", {{20, 1s}}, {}, {}},
         {"a jump of 150", {{251, 0ms}}, {251}, numbers(101, 150)},
         {"a copy of one from before that jump", {{99, 400ms}}, {}, {}},
+        // Such as an update of an object that has not moved since, or a copy of it.
+        {"a message stamped as the newest, held up on the way", {{90, 600ms}}, {}, {}},
         // Such as an update of an object that has not moved: it is asked for once, as a lost one would be.
         {"a new message stamped long ago, first after a jump", {{80, 5s}, {81, 0ms}}, {81}, numbers(252, 85)},
         {"a stamp ahead of the clock, which counts as the present",
