@@ -79,6 +79,15 @@ bool isFarAhead(uint8_t sequence)
     return distance(window.high, sequence) >= nearAhead;
 }
 
+// While the window is more than 128 wide, as after a far jump, the 64 numbers before it are among the 64 after `high`
+// as well, and a copy of one of the last units before the jump cannot be told by its number from a unit just after the
+// newest. The stamp tells, as it does far ahead. `high` itself is among them only while the window is as wide as it
+// goes, and is the next number.
+bool isJustBeforeWindow(uint8_t sequence)
+{
+    return sequence != window.high && distance(after(sequence), after(window.low)) < repeatHorizon;
+}
+
 void requestIfMissing(uint8_t sequence)
 {
     if (window.slots[sequence].got)
@@ -143,7 +152,8 @@ bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microsecon
         window.newest.restart(stamp, present);
     } else {
         if (late ? window.slots[sequence].got
-                 : isRecentlyPassed(sequence) || (isFarAhead(sequence) && window.newest.isLate(stamp, present)))
+                 : isRecentlyPassed(sequence) ||
+                       ((isFarAhead(sequence) || isJustBeforeWindow(sequence)) && window.newest.isLate(stamp, present)))
             return false;
         window.newest.take(stamp, present);
     }

@@ -234,6 +234,36 @@ TEST_F(Udp, TellsALateUnitFromAFarJumpByItsStamp)
     }
 }
 
+// After a jump of more than 128, the 64 numbers before the window are among the 64 after the newest as well: a copy of
+// one of the last units before the jump, a duplicate or a unit held up on the way, cannot be told by its number from a
+// unit just after the newest. It comes after the first new unit, and its stamp shows it.
+TEST_F(Udp, DropsACopyOfAUnitFromBeforeAFarJumpThatComesAfterIt)
+{
+    const struct {
+        std::chrono::milliseconds silence; // or a burst of loss with none
+        int jump;
+        int back; // how far before the last unit before the jump the copy's number lies
+    } cases[] = {
+        {3s, 191, 1}, {3s, 200, 0}, {3s, 255, 0}, {2s, 140, 60}, {0ms, 150, 50}, {0ms, 191, 10},
+    };
+    constexpr auto waitForRequests = 300ms;
+    EXPECT_EQ(arrive(run(0, 11)), run(0, 11));
+    uint8_t last = 10;
+    for (const auto& row : cases) {
+        const uint16_t before = kn_live_time();
+        frame(row.silence);
+        const auto next = static_cast<uint8_t>(last + row.jump);
+        frame(1ms);
+        Bytes numbers = arrive({next});
+        numbers = numbers + arrive({static_cast<uint8_t>(last - row.back)}, before);
+        numbers = numbers + arrive({static_cast<uint8_t>(next + 1)});
+        EXPECT_EQ(numbers, (Bytes{next, static_cast<uint8_t>(next + 1)})) << row.jump;
+        EXPECT_EQ(askedForAfter(waitForRequests), run(last + 1, row.jump - 1)) << row.jump;
+        last = static_cast<uint8_t>(next + 2);
+        EXPECT_EQ(arrive({last}), Bytes{last}); // which closes the window
+    }
+}
+
 TEST_F(Udp, AsksAtOnceForANumberThatABacklogIsAboutToLap)
 {
     EXPECT_EQ(arrive(run(1, 600)), run(1, 600));
