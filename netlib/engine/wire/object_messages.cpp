@@ -208,11 +208,6 @@ std::optional<kn_netmsg> net_construct_oum(uint16_t stamp, uint32_t id, uint8_t 
     });
 }
 
-std::optional<uint32_t> net_process_oum_id_buf(ByteReader in)
-{
-    return accept(in, readOid(in));
-}
-
 std::optional<ObjectUpdate> net_process_oum_buf(ByteReader in, uint8_t heldOrientType)
 {
     // Built where it is returned: many arrive in every frame, and the state is large.
