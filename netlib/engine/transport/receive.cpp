@@ -34,7 +34,9 @@ bool fillTcpUpTo(size_t size)
     return tcp.filled >= size;
 }
 
-void appendDatagram()
+// Inlined into the receive of every unit. One call fewer between the receive and the system call saves about 6 ns a
+// unit, far more than its instructions account for: the returns after a system call seem to be mispredicted.
+[[gnu::always_inline]] inline void appendDatagram()
 {
     if (udp.filled < udp.buffer.size())
         udp.filled += attempt_msg_recv(udpSocket(), std::span(udp.buffer).subspan(udp.filled));

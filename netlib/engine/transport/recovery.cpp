@@ -136,16 +136,28 @@ bool isFirstSinceSilence(uint16_t stamp, std::chrono::microseconds now, uint16_t
     return true;
 }
 
-} // namespace
-
-void resetReceiveWindow()
+// The number after the newest, with none missing and no long silence before it: what a link that loses nothing brings,
+// unit after unit. It is new, and it moves both marks on by one.
+bool isNextInLine(uint8_t sequence, std::chrono::microseconds now)
 {
-    window = {};
+    return sequence == window.high && width() == 0 && !window.silenceMiddle && now - window.lastHeard <= longSilence;
 }
 
-bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microseconds now)
+void takeNextInLine(uint8_t sequence, uint16_t stamp, std::chrono::microseconds now, uint16_t present)
 {
-    const uint16_t present = kn_live_time_at(now);
+    window.lastHeard = now;
+    window.newest.take(stamp, present);
+    window.slots[sequence].got = true;
+    window.low = sequence;
+    window.high = after(sequence);
+    if (window.history < repeatHorizon)
+        ++window.history;
+}
+
+// The steps for every unit, which come to what takeNextInLine() does for one next in line. Kept apart, so that the
+// common case stays as cheap as it can be.
+[[gnu::noinline]] bool markAnyUnit(uint8_t sequence, uint16_t stamp, std::chrono::microseconds now, uint16_t present)
+{
     settleAfterSilence(now);
     const bool late = udp_seq_in_window(sequence);
     if (isFirstSinceSilence(stamp, now, present)) {
@@ -167,6 +179,22 @@ bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microsecon
         window.slots[sequence].time = present;
         udp_request_missing();
     }
+    return true;
+}
+
+} // namespace
+
+void resetReceiveWindow()
+{
+    window = {};
+}
+
+bool udp_mark_received(uint8_t sequence, uint16_t stamp, std::chrono::microseconds now)
+{
+    const uint16_t present = kn_live_time_at(now);
+    if (!isNextInLine(sequence, now))
+        return markAnyUnit(sequence, stamp, now, present);
+    takeNextInLine(sequence, stamp, now, present);
     return true;
 }
 

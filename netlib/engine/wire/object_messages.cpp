@@ -14,7 +14,8 @@ void writeVector(ByteWriter& out, const Vector3& vector)
         out.f32le(value);
 }
 
-Vector3 readVector(ByteReader& in)
+// These two are inlined, as an object update calls them for most of its fields and many come in every frame.
+[[gnu::always_inline]] inline Vector3 readVector(ByteReader& in)
 {
     return {in.f32le(), in.f32le(), in.f32le()};
 }
@@ -29,7 +30,7 @@ void writeBlock(ByteWriter& out, const OrientationBlock& block, size_t size)
     out.bytes(std::span(block).first(size));
 }
 
-void readBlock(ByteReader& in, OrientationBlock& block, size_t size)
+[[gnu::always_inline]] inline void readBlock(ByteReader& in, OrientationBlock& block, size_t size)
 {
     const auto bytes = in.bytes(size);
     std::copy(bytes.begin(), bytes.end(), block.begin());
@@ -207,11 +208,6 @@ std::optional<kn_netmsg> net_construct_oum(uint16_t stamp, uint32_t id, uint8_t 
     });
 }
 
-std::optional<uint32_t> net_process_oum_id_buf(ByteReader in)
-{
-    return accept(in, readOid(in));
-}
-
 std::optional<ObjectUpdate> net_process_oum_buf(ByteReader in, uint8_t heldOrientType)
 {
     // Built where it is returned: many arrive in every frame, and the state is large.
@@ -232,14 +228,16 @@ void copyRealFields(RealState& to, const RealState& from, uint8_t ival_names)
         to.vel = from.vel;
     if (ival_names & orientTypeField)
         to.orient_type = from.orient_type;
+    // Each block takes as many bytes as the type covers, and none for a value that is no type.
+    const size_t covered = orientationSize(to.orient_type);
     if (ival_names & orientField)
-        kn_copy_orientation(to.orient_type, to.orient, from.orient);
+        std::copy_n(from.orient.begin(), covered, to.orient.begin());
     if (ival_names & appField)
         to.app = from.app;
     if (ival_names & accField)
         to.acc = from.acc;
     if (ival_names & orientDerivativeField)
-        kn_copy_orientation(to.orient_type, to.orient_derivative, from.orient_derivative);
+        std::copy_n(from.orient_derivative.begin(), covered, to.orient_derivative.begin());
 }
 
 kn_netmsg net_construct_odm(uint16_t stamp, uint32_t id)

@@ -94,7 +94,12 @@ struct ObjectUpdate {
 std::optional<kn_netmsg> net_construct_oum(uint16_t stamp, uint32_t id, uint8_t ival_names, const RealState& state);
 
 // An update cannot be read without the orientation type that the receiver holds for its object, so the id comes first.
-std::optional<uint32_t> net_process_oum_id_buf(platform::ByteReader in);
+// Inline: it is read before every update, and a value returned from a call is passed back through memory.
+inline std::optional<uint32_t> net_process_oum_id_buf(platform::ByteReader in)
+{
+    const uint32_t id = in.u32le();
+    return in.ok() && isOid(id) ? std::optional{id} : std::nullopt;
+}
 std::optional<ObjectUpdate> net_process_oum_buf(platform::ByteReader in, uint8_t heldOrientType);
 
 // Takes over the fields named; of the two blocks, as much as the resulting orientation type covers.

@@ -64,11 +64,19 @@ constexpr OrientationLayout orientationLayout(uint8_t type)
     return {OrientationElement::Byte, sizeof(uint8_t), isOrientationType(type) ? countFrom(KN_ORIENT_1_BYTE) : 0};
 }
 
-// In bytes.
+// In bytes, by type. A table, as every update that is copied asks for it.
+inline constexpr auto orientationSizes = [] {
+    std::array<uint8_t, KN_ORIENT_36_BYTE + 1> sizes{};
+    for (size_t type = 0; type < sizes.size(); ++type) {
+        const OrientationLayout layout = orientationLayout(static_cast<uint8_t>(type));
+        sizes[type] = static_cast<uint8_t>(layout.elementSize * layout.count);
+    }
+    return sizes;
+}();
+
 constexpr size_t orientationSize(uint8_t type)
 {
-    const OrientationLayout layout = orientationLayout(type);
-    return layout.elementSize * layout.count;
+    return isOrientationType(type) ? orientationSizes[type] : 0;
 }
 
 // Each of these gives KN_OK, or KN_BAD_PARAMETER for an invalid type, in which case no block changes.
