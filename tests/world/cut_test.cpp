@@ -26,31 +26,26 @@ constexpr uint32_t observersOid = 1;
 // that the server shows it.
 class Observer {
 public:
-    explicit Observer(uint16_t port) : socket_(connectToLoopback(port))
+    explicit Observer(uint16_t port) : client_(port, localOids, remoteOids, nearType)
     {
-        send(net_construct_cmt(0, {clientMachineType, localOids, remoteOids, 0}));
-        send(net_construct_filter_template(
-            0, FilterTemplates::of(std::array{FilterTemplate{realClass, nearType, FLT_MAX}})));
-        send(net_construct_ocm(
+        client_.send(net_construct_ocm(
             0, {.id = observersOid, .type = farType, .status = IN_USE | ACTIVE, .content = RealState{}}));
     }
 
     // The update carries the time of the place, by a clock that follows the server's as a client's does: the host's.
     void moveTo(float x)
     {
-        send(net_construct_oum(kn_live_time(), observersOid, locField, {.loc = {x, 0, 0}}).value());
+        client_.send(net_construct_oum(kn_live_time(), observersOid, locField, {.loc = {x, 0, 0}}).value());
     }
 
     void receive()
     {
-        receiveMessages(socket_, unread_, [this](const kn_netmsg& message) { apply(message); });
+        client_.receive([this](const kn_netmsg& message) { apply(message); });
     }
 
     std::map<uint32_t, RealState> places; // by oid
 
 private:
-    void send(const kn_netmsg& message) { ASSERT_EQ(socket_.send(message.bytes()), message.length()); }
-
     void apply(const kn_netmsg& message)
     {
         const platform::ByteReader body = server::bodyOf(message);
@@ -67,8 +62,7 @@ private:
         }
     }
 
-    server::OwnedSocket socket_;
-    std::vector<uint8_t> unread_;
+    BareObserver client_;
 };
 
 // The host moves an object of its own every frame, and sees the observer's.

@@ -6,7 +6,6 @@
 #include "tests/standins/server/loopback.h"
 #include "tests/world/world.h"
 
-#include <cfloat>
 #include <thread>
 
 namespace test {
@@ -21,16 +20,11 @@ constexpr uint32_t remoteOids = 20;
 // session manager's own objects are left out.
 class Observer {
 public:
-    Observer(uint16_t port, uint32_t type) : socket_(connectToLoopback(port))
-    {
-        send(net_construct_cmt(0, {clientMachineType, localOids, remoteOids, 0}));
-        send(net_construct_filter_template(0,
-                                           FilterTemplates::of(std::array{FilterTemplate{realClass, type, FLT_MAX}})));
-    }
+    Observer(uint16_t port, uint32_t type) : client_(port, localOids, remoteOids, type) {}
 
     void receive()
     {
-        receiveMessages(socket_, unread_, [this](const kn_netmsg& message) { apply(message); });
+        client_.receive([this](const kn_netmsg& message) { apply(message); });
     }
 
     std::map<uint32_t, uint32_t> types; // of the objects held, by oid
@@ -38,8 +32,6 @@ public:
     int deletes = 0;
 
 private:
-    void send(const kn_netmsg& message) { ASSERT_EQ(socket_.send(message.bytes()), message.length()); }
-
     void apply(const kn_netmsg& message)
     {
         const platform::ByteReader body = server::bodyOf(message);
@@ -57,8 +49,7 @@ private:
         }
     }
 
-    server::OwnedSocket socket_;
-    std::vector<uint8_t> unread_;
+    BareObserver client_;
 };
 
 class EngineReturning : public World {

@@ -2,6 +2,7 @@
 // number. The engine copies and steps the elements, but gives them no meaning.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,8 @@ inline constexpr auto orientationSizes = [] {
     }
     return sizes;
 }();
+// An update's blocks are copied by these sizes, whatever type it names.
+static_assert(*std::max_element(orientationSizes.begin(), orientationSizes.end()) == orientationBlockSize);
 
 constexpr size_t orientationSize(uint8_t type)
 {

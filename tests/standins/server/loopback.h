@@ -1,10 +1,15 @@
 // The client's end of a TCP connection to a server on this machine.
 #pragma once
 
+#include "netlib/engine/wire/control_messages.h"
+#include "netlib/engine/wire/data_messages.h"
 #include "standins/server/framing.h"
 #include "standins/server/socket.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
+#include <cfloat>
 #include <stdexcept>
 #include <vector>
 
@@ -36,5 +41,30 @@ void receiveMessages(const server::OwnedSocket& socket, std::vector<uint8_t>& un
         apply(*message);
     unread.erase(unread.begin(), unread.begin() + static_cast<ptrdiff_t>(in.position()));
 }
+
+// A client of the bare protocol, over TCP only, that asks to be shown the real objects of one type. What it makes of
+// each message that comes is its owner's.
+class BareObserver {
+public:
+    BareObserver(uint16_t port, uint32_t localOids, uint32_t remoteOids, uint32_t type)
+        : socket_(connectToLoopback(port))
+    {
+        send(kn::net_construct_cmt(0, {kn::clientMachineType, localOids, remoteOids, 0}));
+        send(kn::net_construct_filter_template(
+            0, kn::FilterTemplates::of(std::array{kn::FilterTemplate{kn::realClass, type, FLT_MAX}})));
+    }
+
+    void send(const kn::kn_netmsg& message) { ASSERT_EQ(socket_.send(message.bytes()), message.length()); }
+
+    template <typename Apply>
+    void receive(Apply apply)
+    {
+        receiveMessages(socket_, unread_, apply);
+    }
+
+private:
+    server::OwnedSocket socket_;
+    std::vector<uint8_t> unread_;
+};
 
 } // namespace test
